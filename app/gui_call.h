@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace vantrel {
+
+// Lets a worker thread have work done on the GUI thread and wait until it is done, without
+// ever reaching a widget that has been destroyed: once the context object goes, pending work is
+// dropped unrun and every waiter is released with false.
+class GuiCall {
+public:
+    // Called by the work when it is finished; may be kept and called later (after a dialog).
+    using Done = std::function<void()>;
+
+    explicit GuiCall(QObject* context) : context_(context) {}
+
+    // From a worker thread: runs `work` on the context's thread and waits for its Done.
+    // Returns false when the context went away before the work finished.
+    bool run_and_wait(std::function<void(Done)> work);
+
+    // From the GUI thread, before the context is destroyed.
+    void detach();
+
+private:
+    std::mutex mutex_;
+    QObject* context_;
+};
+
+}  // namespace vantrel

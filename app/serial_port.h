@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace vantrel {
+
+// A failure of the port; what() is the system's own text (strerror), prefixed by the device.
+class SerialError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+    int error_code() const { return code_; }
+    SerialError(const std::string& what, int code) : std::runtime_error(what), code_(code) {}
+
+private:
+    int code_ = 0;
+};
+
+// A serial device opened over POSIX termios: raw 8N1, no flow control, DTR and RTS asserted
+// where the device has modem lines, reads that wait at most one second.
+//
+// One reader thread (bytes_waiting, read, close) and one writer thread (write, is_open) may use
+// it at the same time: write and close exclude each other, so a write never reaches a
+// descriptor that was closed and perhaps reused.
+class SerialPort {
+public:
+    // Opens `path` at `baudrate`; throws SerialError.
+    SerialPort(const std::string& path, int baudrate);
+    ~SerialPort();
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    // Bytes the driver holds for reading. Fails (EIO) once the device has gone away, which a read
+    // does not show: it returns nothing, as when no byte came.
+    std::size_t bytes_waiting() const;
+    // Reads up to `count` bytes, waiting at most one second for them.
+    std::string read(std::size_t count);
+    // Hands all of `bytes` to the driver, however long the device takes to accept them.
+    void write(std::string_view bytes);
+    bool is_open() const;
+    void close();
+
+    const std::string& path() const { return path_; }
+
+private:
+    [[noreturn]] void fail(const char* operation) const;
+
+    std::string path_;
+    int fd_ = -1;
+    mutable std::mutex close_mutex_;
+};
+
+}  // namespace vantrel

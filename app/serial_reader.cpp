@@ -1,0 +1,80 @@
+#include "serial_reader.h"
+
+#include <cerrno>
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include "record_framer.h"
+#include "utf8_stream_decoder.h"
+
+namespace vantrel {
+
+namespace {
+
+constexpr auto pass_pause = std::chrono::milliseconds(33);
+
+void explain_open_failure(const SerialError& error) {
+    std::cout << error.what() << std::endl;
+    if (error.error_code() == EACCES) {
+        std::cout << "To use this device without root, add yourself to the group that owns it "
+                     "(often dialout: sudo usermod -aG dialout $USER), then log in again."
+                  << std::endl;
+    }
+}
+
+}  // namespace
+
+void start_serial(const ReaderContext& context) {
+    std::cout << "Connecting to " << context.port_name << " at " << context.baudrate << " baud"
+              << std::endl;
+    if (context.port_name.empty()) {
+        context.sink->show_error("Please select a port.");
+        return;
+    }
+
+    std::shared_ptr<SerialPort> port;
+    try {
+        port = std::make_shared<SerialPort>(context.port_name, context.baudrate);
+        context.ser->set(port);
+        port->read(port->bytes_waiting());  // what waited before the run is not part of it
+    } catch (const SerialError& error) {
+        explain_open_failure(error);
+        context.sink->show_error("Failed to open serial port: " + context.port_name);
+        return;
+    }
+
+    Utf8StreamDecoder decoder;
+    RecordFramer framer;
+    std::vector<std::string> records;
+    while (context.run->is_set()) {
+        std::size_t waiting = 0;
+        try {
+            waiting = port->bytes_waiting();
+        } catch (const SerialError& error) {
+            // The device went away. Release it, so a replugged device can be opened again.
+            std::cerr << error.what() << std::endl;
+            port->close();
+            return;
+        }
+        if (waiting > 0) {
+            std::string bytes;
+            try {
+                bytes = port->read(waiting);
+            } catch (const SerialError& error) {
+                std::cout << error.what() << std::endl;
+                continue;
+            }
+            records.clear();
+            framer.feed(decoder.decode(bytes), records);
+            if (!records.empty()) {
+                if (!context.sink->show_records(records, context.run)) break;
+                context.messagebuffer->set(std::move(records.back()));
+            }
+        }
+        std::this_thread::sleep_for(pass_pause);
+    }
+    port->close();
+}
+
+}  // namespace vantrel
