@@ -33,7 +33,8 @@ void ConsoleView::append_records(const std::vector<std::string>& records) {
 }
 
 void ConsoleView::set_font_size(int points) {
-    if (points <= 0) return;
+    if (points <= 0)
+        return;
     QFont courier(QStringLiteral("Courier"), points);
     courier.setStyleHint(QFont::TypeWriter);
     setFont(courier);

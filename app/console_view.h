@@ -9,7 +9,7 @@ namespace vantrel {
 // The read-only console that shows the device's records, one line each. It only grows.
 class ConsoleView : public QPlainTextEdit {
     Q_OBJECT
-public:
+  public:
     explicit ConsoleView(QWidget* parent = nullptr);
 
     // Appends each record followed by one newline, in one edit of the document.
@@ -20,11 +20,11 @@ public:
 
     QSize sizeHint() const override;
 
-signals:
+  signals:
     // Every key press, before the view's own handling.
     void key_pressed(QKeyEvent* event);
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 

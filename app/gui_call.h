@@ -11,7 +11,7 @@ namespace vantrel {
 // ever reaching a widget that has been destroyed: once the context object goes, pending work is
 // dropped unrun and every waiter is released with false.
 class GuiCall {
-public:
+  public:
     // Called by the work when it is finished; may be kept and called later (after a dialog).
     using Done = std::function<void()>;
 
@@ -24,7 +24,7 @@ public:
     // From the GUI thread, before the context is destroyed.
     void detach();
 
-private:
+  private:
     std::mutex mutex_;
     QObject* context_;
 };

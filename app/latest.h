@@ -8,7 +8,7 @@ namespace vantrel {
 // One value shared between threads and replaced whole: the latest value wins.
 template <typename T>
 class Latest {
-public:
+  public:
     Latest() = default;
     explicit Latest(T initial) : value_(std::move(initial)) {}
 
@@ -21,7 +21,7 @@ public:
         return value_;
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     T value_{};
 };

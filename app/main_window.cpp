@@ -23,8 +23,9 @@ namespace vantrel {
 
 // Carries a reader's requests to this window's GUI thread.
 class MainWindow::Sink : public ReaderSink {
-public:
-    Sink(MainWindow* window, std::shared_ptr<GuiCall> gui) : window_(window), gui_(std::move(gui)) {}
+  public:
+    Sink(MainWindow* window, std::shared_ptr<GuiCall> gui)
+        : window_(window), gui_(std::move(gui)) {}
 
     bool show_records(const std::vector<std::string>& records,
                       std::shared_ptr<const RunFlag> run) override {
@@ -40,12 +41,20 @@ public:
         });
     }
 
-private:
+  private:
     MainWindow* window_;
     std::shared_ptr<GuiCall> gui_;
 };
 
 namespace {
+
+// Object names find the widgets in tests and UI automation; accessible names serve screen readers.
+template <typename Widget>
+Widget* named(Widget* widget, const char* object_name, const QString& accessible_name) {
+    widget->setObjectName(QLatin1String(object_name));
+    widget->setAccessibleName(accessible_name);
+    return widget;
+}
 
 QHBoxLayout* centred_row(QVBoxLayout* rows) {
     auto* row = new QHBoxLayout;
@@ -70,7 +79,8 @@ MainWindow::MainWindow(PortScanner scan_ports, QWidget* parent)
 MainWindow::~MainWindow() {
     // Readers still running must find the window gone, not reach its widgets.
     gui_call_->detach();
-    if (run_) run_->clear();
+    if (run_)
+        run_->clear();
 }
 
 void MainWindow::build_rows() {
@@ -80,7 +90,7 @@ void MainWindow::build_rows() {
 
     auto* port_row = centred_row(rows);
     port_row->addWidget(new QLabel(QStringLiteral("Port:"), main_frame));
-    port_menu_ = new QComboBox(main_frame);
+    port_menu_ = named(new QComboBox(main_frame), "port", QStringLiteral("Port"));
     // Editable, so that a device path that is not listed (a pseudo-terminal, a by-id link) can
     // be typed in.
     port_menu_->setEditable(true);
@@ -88,21 +98,24 @@ void MainWindow::build_rows() {
     port_menu_->setMinimumContentsLength(14);
     port_menu_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     port_row->addWidget(port_menu_);
-    auto* refresh = new QPushButton(QStringLiteral("Refresh"), main_frame);
+    auto* refresh = named(new QPushButton(QStringLiteral("Refresh"), main_frame), "refresh",
+                          QStringLiteral("Refresh ports"));
     connect(refresh, &QPushButton::clicked, this, &MainWindow::refresh_ports);
     port_row->addWidget(refresh);
 
     auto* baud_row = centred_row(rows);
     baud_row->addWidget(new QLabel(QStringLiteral("Baudrate:"), main_frame));
-    baud_menu_ = new QComboBox(main_frame);
-    for (int rate : baudrates_) baud_menu_->addItem(QString::number(rate), rate);
+    baud_menu_ = named(new QComboBox(main_frame), "baudrate", QStringLiteral("Baud rate"));
+    for (int rate : baudrates_)
+        baud_menu_->addItem(QString::number(rate), rate);
     baud_row->addWidget(baud_menu_);
-    runbutton_ = new QPushButton(QStringLiteral("Run"), main_frame);
+    runbutton_ = named(new QPushButton(QStringLiteral("Run"), main_frame), "run",
+                       QStringLiteral("Run or pause"));
     connect(runbutton_, &QPushButton::clicked, this, &MainWindow::toggle_serial);
     baud_row->addWidget(runbutton_);
 
     auto* options_row = centred_row(rows);
-    auto* options = new QToolButton(main_frame);
+    auto* options = named(new QToolButton(main_frame), "options", QStringLiteral("Options"));
     options->setText(QStringLiteral("Options"));
     options->setPopupMode(QToolButton::InstantPopup);
     auto* options_menu = new QMenu(options);
@@ -114,32 +127,38 @@ void MainWindow::build_rows() {
     options->setMenu(options_menu);
     options_row->addWidget(options);
     options_row->addStretch(1);
-    open_plot_button_ = new QPushButton(QStringLiteral("Open Plot"), main_frame);
+    open_plot_button_ = named(new QPushButton(QStringLiteral("Open Plot"), main_frame), "open_plot",
+                              QStringLiteral("Open plot"));
     options_row->addWidget(open_plot_button_);
 
-    text_display_ = new ConsoleView(main_frame);
+    text_display_ = named(new ConsoleView(main_frame), "console", QStringLiteral("Console"));
     rows->addWidget(text_display_, 1);
     connect(text_display_, &ConsoleView::key_pressed, this, &MainWindow::console_keypress);
 
     auto* send_row = centred_row(rows);
     send_row->addWidget(new QLabel(QStringLiteral("Send:"), main_frame));
-    entry_ = new SendField(main_frame);
+    entry_ = named(new SendField(main_frame), "send", QStringLiteral("Send field"));
     send_row->addWidget(entry_);
     connect(entry_, &SendField::return_pressed, this, &MainWindow::send_data);
     connect(entry_, &SendField::key_pressed, this, &MainWindow::entry_keypress);
     connect(autosend_, &QAction::toggled, entry_, &SendField::set_tab_is_typed);
 }
 
-std::string MainWindow::port_var() const { return port_menu_->currentText().toStdString(); }
+std::string MainWindow::port_var() const {
+    return port_menu_->currentText().toStdString();
+}
 
-int MainWindow::baudrate_var() const { return baud_menu_->currentData().toInt(); }
+int MainWindow::baudrate_var() const {
+    return baud_menu_->currentData().toInt();
+}
 
 void MainWindow::refresh_ports() {
     const std::vector<std::string> ports = scan_serial_ports_();
     // The typed or chosen text survives an empty list: a following Run still tries it.
     const QString kept = port_menu_->currentText();
     port_menu_->clear();
-    for (const auto& name : ports) port_menu_->addItem(QString::fromStdString(name));
+    for (const auto& name : ports)
+        port_menu_->addItem(QString::fromStdString(name));
     if (ports.empty()) {
         port_menu_->setEditText(kept);
     } else {
@@ -151,12 +170,8 @@ void MainWindow::toggle_serial() {
     serial_on_ = !serial_on_;
     if (serial_on_) {
         run_ = std::make_shared<RunFlag>();
-        ReaderContext context{port_var(),
-                              baudrate_var(),
-                              run_,
-                              ser_,
-                              messagebuffer_,
-                              std::make_shared<Sink>(this, gui_call_)};
+        ReaderContext context{port_var(), baudrate_var(), run_,
+                              ser_,       messagebuffer_, std::make_shared<Sink>(this, gui_call_)};
         // A daemon: it ends by itself after Pause and is never waited for.
         std::thread(start_serial, std::move(context)).detach();
         runbutton_->setText(QStringLiteral("Pause"));
@@ -167,9 +182,11 @@ void MainWindow::toggle_serial() {
 }
 
 void MainWindow::add_text(const std::vector<std::string>& records, const RunFlag& run) {
-    if (!run.is_set()) return;
+    if (!run.is_set())
+        return;
     text_display_->append_records(records);
-    if (autoscroll_->isChecked()) text_display_->scroll_to_end();
+    if (autoscroll_->isChecked())
+        text_display_->scroll_to_end();
 }
 
 void MainWindow::show_error(const QString& text, const std::function<void()>& dismissed) {
@@ -183,7 +200,8 @@ void MainWindow::show_error(const QString& text, const std::function<void()>& di
 
 void MainWindow::send_data() {
     const QString text = entry_->text();
-    if (text.isEmpty()) return;
+    if (text.isEmpty())
+        return;
     if (const auto port = ser_->get(); port && port->is_open()) {
         try {
             port->write(text.toUtf8().toStdString());
@@ -197,15 +215,18 @@ void MainWindow::send_data() {
 }
 
 void MainWindow::entry_keypress(QKeyEvent* event) {
-    if (!autosend_->isChecked()) return;
+    if (!autosend_->isChecked())
+        return;
     entry_->setText(key_character(*event));
     send_data();
 }
 
 void MainWindow::console_keypress(QKeyEvent* event) {
     const Qt::KeyboardModifiers held = event->modifiers();
-    if (held != Qt::ControlModifier && held != Qt::AltModifier) return;
-    if (QGuiApplication::mouseButtons() != Qt::NoButton) return;
+    if (held != Qt::ControlModifier && held != Qt::AltModifier)
+        return;
+    if (QGuiApplication::mouseButtons() != Qt::NoButton)
+        return;
     if (event->key() == Qt::Key_Equal) {
         fontsize_ += 2;
         std::cout << "up" << std::endl;

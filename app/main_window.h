@@ -24,7 +24,7 @@ class SendField;
 // The serial terminal: port and baud choice, Run/Pause, the console and the send field.
 class MainWindow : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     using PortScanner = std::function<std::vector<std::string>()>;
 
     explicit MainWindow(PortScanner scan_ports, QWidget* parent = nullptr);
@@ -43,14 +43,14 @@ public:
     // The record hand-over read by the plot feed.
     std::shared_ptr<const Latest<std::string>> latest_record() const { return messagebuffer_; }
 
-signals:
+  signals:
     // The user asked to close the window; the entry point ends the process.
     void close_requested();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void build_rows();
     void add_text(const std::vector<std::string>& records, const RunFlag& run);
     void show_error(const QString& text, const std::function<void()>& dismissed);

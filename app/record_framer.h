@@ -10,7 +10,7 @@ namespace vantrel {
 // arrives; from then on they end at tabs, for the rest of the run (a device that sends several
 // lines per record ends its records with a tab).
 class RecordFramer {
-public:
+  public:
     // Appends the complete records found in `chunk` to `records`, in order; the text after the
     // last terminator stays pending and starts the next record.
     void feed(std::string_view chunk, std::vector<std::string>& records);
@@ -18,7 +18,7 @@ public:
     char delimiter() const { return delimiter_; }
     const std::string& pending() const { return message_; }
 
-private:
+  private:
     std::string message_;
     char delimiter_ = '\n';
 };

@@ -14,12 +14,17 @@ QString key_character(const QKeyEvent& event) {
             text = QChar(static_cast<char16_t>(c & 0x1f));
         }
     }
-    if (!text.isEmpty()) return text;
+    if (!text.isEmpty())
+        return text;
     switch (event.key()) {
-        case Qt::Key_Tab: return QStringLiteral("\t");
-        case Qt::Key_Backspace: return QStringLiteral("\b");
-        case Qt::Key_Escape: return QStringLiteral("\x1b");
-        default: return {};
+        case Qt::Key_Tab:
+            return QStringLiteral("\t");
+        case Qt::Key_Backspace:
+            return QStringLiteral("\b");
+        case Qt::Key_Escape:
+            return QStringLiteral("\x1b");
+        default:
+            return {};
     }
 }
 

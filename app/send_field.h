@@ -15,21 +15,21 @@ QString key_character(const QKeyEvent& event);
 // reported before the field handles it as usual.
 class SendField : public QLineEdit {
     Q_OBJECT
-public:
+  public:
     explicit SendField(QWidget* parent = nullptr);
 
     // While set, Tab is a key to send rather than a move to the next widget.
     void set_tab_is_typed(bool typed) { tab_is_typed_ = typed; }
 
-signals:
+  signals:
     void return_pressed();
     void key_pressed(QKeyEvent* event);
 
-protected:
+  protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     bool tab_is_typed_ = false;
 };
 

@@ -10,12 +10,12 @@ namespace vantrel {
 
 // A failure of the port; what() is the system's own text (strerror), prefixed by the device.
 class SerialError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
     int error_code() const { return code_; }
     SerialError(const std::string& what, int code) : std::runtime_error(what), code_(code) {}
 
-private:
+  private:
     int code_ = 0;
 };
 
@@ -26,7 +26,7 @@ private:
 // it at the same time: write and close exclude each other, so a write never reaches a
 // descriptor that was closed and perhaps reused.
 class SerialPort {
-public:
+  public:
     // Opens `path` at `baudrate`; throws SerialError.
     SerialPort(const std::string& path, int baudrate);
     ~SerialPort();
@@ -45,7 +45,7 @@ public:
 
     const std::string& path() const { return path_; }
 
-private:
+  private:
     [[noreturn]] void fail(const char* operation) const;
 
     std::string path_;

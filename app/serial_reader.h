@@ -13,7 +13,7 @@ namespace vantrel {
 // What a reader asks of the window that shows its run. Each call returns once the window has
 // done it, or false when the window has gone and the reader should end.
 class ReaderSink {
-public:
+  public:
     virtual ~ReaderSink() = default;
     virtual bool show_records(const std::vector<std::string>& records,
                               std::shared_ptr<const RunFlag> run) = 0;

@@ -9,10 +9,10 @@ namespace vantrel {
 // valid UTF-8 are dropped without notice. A character whose bytes are split between two reads
 // is kept back (at most 3 bytes) and completed by the next read instead of being lost.
 class Utf8StreamDecoder {
-public:
+  public:
     std::string decode(std::string_view bytes);
 
-private:
+  private:
     std::string pending_;
 };
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <dirent.h>
+#include <unistd.h>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
-#include <unistd.h>
 
 #include "capture_stdout.h"
 #include "pty_pair.h"
@@ -18,11 +18,12 @@ using namespace std::chrono_literals;
 
 // Records what the reader shows, as the window would.
 class RecordingSink : public ReaderSink {
-public:
+  public:
     bool show_records(const std::vector<std::string>& records,
                       std::shared_ptr<const RunFlag> run) override {
         std::lock_guard lock(mutex_);
-        if (run->is_set()) shown_.insert(shown_.end(), records.begin(), records.end());
+        if (run->is_set())
+            shown_.insert(shown_.end(), records.begin(), records.end());
         changed_.notify_all();
         return true;
     }
@@ -45,7 +46,7 @@ public:
         return errors_;
     }
 
-private:
+  private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::string> shown_;
@@ -55,7 +56,8 @@ private:
 int open_descriptors() {
     int count = 0;
     if (DIR* dir = opendir("/proc/self/fd")) {
-        while (readdir(dir) != nullptr) ++count;
+        while (readdir(dir) != nullptr)
+            ++count;
         closedir(dir);
     }
     return count;
@@ -63,7 +65,7 @@ int open_descriptors() {
 
 // One run of the reader on its own thread, against a pseudo-terminal.
 class ReaderRun : public ::testing::Test {
-protected:
+  protected:
     void start(std::string port_name) {
         context_.port_name = std::move(port_name);
         context_.baudrate = 115200;
@@ -75,7 +77,8 @@ protected:
     }
     void finish() {
         run_->clear();
-        if (reader_.joinable()) reader_.join();
+        if (reader_.joinable())
+            reader_.join();
     }
     void TearDown() override { finish(); }
 
@@ -92,7 +95,8 @@ protected:
 TEST_F(ReaderRun, ShowsRecordsAndKeepsTheLatest) {
     testing::CaptureStdout out;
     start(device_.slave_path());
-    while (!ser_->get()) std::this_thread::sleep_for(1ms);
+    while (!ser_->get())
+        std::this_thread::sleep_for(1ms);
     std::this_thread::sleep_for(100ms);  // past the flush of what waited before the run
     device_.write("x: 1\ny: 2\n");
     ASSERT_TRUE(sink_->wait_for_records(2));
@@ -112,7 +116,8 @@ TEST_F(ReaderRun, DiscardsWhatWaitedBeforeTheRun) {
     device_.write("stale\n");
     std::this_thread::sleep_for(50ms);
     start(device_.slave_path());
-    while (!ser_->get()) std::this_thread::sleep_for(1ms);
+    while (!ser_->get())
+        std::this_thread::sleep_for(1ms);
     std::this_thread::sleep_for(100ms);
     device_.write("fresh\n");
     ASSERT_TRUE(sink_->wait_for_records(1));
@@ -154,7 +159,8 @@ TEST_P(UnopenablePorts, ReportTheFailureAndEnd) {
     EXPECT_EQ(sink->errors(),
               std::vector<std::string>{"Failed to open serial port: " + GetParam().path});
     // The system's reason comes after the connecting line.
-    EXPECT_NE(out.text().substr(out.text().find('\n') + 1).find(GetParam().path), std::string::npos);
+    EXPECT_NE(out.text().substr(out.text().find('\n') + 1).find(GetParam().path),
+              std::string::npos);
     EXPECT_EQ(ser->get(), nullptr);
     EXPECT_EQ(open_descriptors(), descriptors);
 }
@@ -169,7 +175,8 @@ TEST_F(ReaderRun, DeviceGoingAwayEndsTheReaderAndReleasesThePort) {
     const int descriptors = open_descriptors();
     start(device_.slave_path());
     device_.write("a: 1\n");
-    while (!ser_->get()) std::this_thread::sleep_for(1ms);
+    while (!ser_->get())
+        std::this_thread::sleep_for(1ms);
     device_.hang_up();
     reader_.join();  // ends by itself, with the run's flag still set
     EXPECT_TRUE(run_->is_set());
@@ -183,7 +190,8 @@ TEST(SerialPort, WritesAllBytesWhileAnotherThreadReads) {
     std::atomic<bool> done{false};
     std::thread reader([&] {
         while (!done) {
-            if (port.bytes_waiting() > 0) port.read(port.bytes_waiting());
+            if (port.bytes_waiting() > 0)
+                port.read(port.bytes_waiting());
             std::this_thread::sleep_for(1ms);
         }
     });

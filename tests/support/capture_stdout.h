@@ -6,18 +6,21 @@
 
 namespace vantrel::testing {
 
-// Collects what std::cout receives while it lives; restores std::cout when it goes.
+// Collects what std::cout (or another stream) receives while it lives; restores the stream
+// when it goes.
 class CaptureStdout {
-public:
-    CaptureStdout() : old_(std::cout.rdbuf(buffer_.rdbuf())) {}
-    ~CaptureStdout() { std::cout.rdbuf(old_); }
+  public:
+    explicit CaptureStdout(std::ostream& stream = std::cout)
+        : stream_(stream), old_(stream.rdbuf(buffer_.rdbuf())) {}
+    ~CaptureStdout() { stream_.rdbuf(old_); }
     CaptureStdout(const CaptureStdout&) = delete;
     CaptureStdout& operator=(const CaptureStdout&) = delete;
 
     std::string text() const { return buffer_.str(); }
 
-private:
+  private:
     std::ostringstream buffer_;
+    std::ostream& stream_;
     std::streambuf* old_;
 };
 

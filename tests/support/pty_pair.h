@@ -10,7 +10,7 @@ namespace vantrel::testing {
 // device on the master side. The slave side is opened once here and kept open, so that the
 // master reads no EIO between the tool's opens.
 class PtyPair {
-public:
+  public:
     PtyPair();
     ~PtyPair();
     PtyPair(const PtyPair&) = delete;
@@ -27,7 +27,7 @@ public:
     // Closes both sides, as when the device is unplugged.
     void hang_up();
 
-private:
+  private:
     int master_ = -1;
     int slave_ = -1;
     std::string slave_path_;
