@@ -15,7 +15,8 @@ struct PlotData {
 
 // Reads a plot message: one "label: number" per line. Lines without exactly one colon are
 // ignored; the first line that parses for a label wins. A value field that is not a number
-// writes one failure line to `failures` and leaves its label out.
+// writes one failure line to `failures` and leaves its label out. Values are finite decimals as
+// parse_decimal reads them: infinity, not-a-number, underscores and other scripts' digits fail.
 PlotData str_to_data(std::string_view message, std::ostream& failures);
 
 }  // namespace vantrel
