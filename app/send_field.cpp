@@ -36,6 +36,7 @@ bool SendField::event(QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier) {
             keyPressEvent(key);
+            key->accept();  // ignored, it would travel to the parent and move the focus after all
             return true;
         }
     }
