@@ -1,0 +1,264 @@
+// Ingest through the real reader thread into the real console, with a pseudo-terminal peer in a
+// child process playing the device. Prints what reaches the console, what the polling design
+// can carry at most, the tool's CPU cost, the longest stall of the GUI loop, and the console's
+// memory and append cost over a million records.
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "console_view.h"
+#include "main_window.h"
+#include "pty_pair.h"
+
+using namespace std::chrono;
+using vantrel::testing::PtyPair;
+
+namespace {
+
+constexpr std::size_t record_size = 40;
+constexpr double pass_period_s = 0.033;
+
+std::string record(long index) {
+    std::string text = "record " + std::to_string(index);
+    text.resize(record_size - 1, '.');
+    return text + '\n';
+}
+
+double cpu_seconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+long rss_kib() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return 0;
+}
+
+// How many bytes a pseudo-terminal holds for a reader that does not read: what one pass can
+// find waiting at most.
+std::size_t pty_capacity_per_pass() {
+    int master = -1;
+    int slave = -1;
+    ::openpty(&master, &slave, nullptr, nullptr, nullptr);
+    termios tio{};
+    ::tcgetattr(slave, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(slave, TCSANOW, &tio);
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    const std::string chunk(record_size, 'x');
+    while (::write(master, chunk.data(), chunk.size()) > 0) {
+    }
+    std::this_thread::sleep_for(100ms);
+    int waiting = 0;
+    ::ioctl(slave, FIONREAD, &waiting);
+    ::close(slave);
+    ::close(master);
+    return static_cast<std::size_t>(waiting);
+}
+
+// Writes `count` records (or records for `seconds`) paced at `bytes_per_second` (0: as fast as
+// the pty takes them), from a child process, so that its CPU is not the tool's.
+pid_t start_device(PtyPair& device, double seconds, double bytes_per_second) {
+    const pid_t child = fork();
+    if (child != 0)
+        return child;
+    const auto start = steady_clock::now();
+    long index = 0;
+    std::string batch;
+    while (steady_clock::now() - start < duration<double>(seconds)) {
+        if (bytes_per_second > 0) {
+            const auto due =
+                start + duration_cast<steady_clock::duration>(duration<double>(
+                            static_cast<double>(index) * record_size / bytes_per_second));
+            std::this_thread::sleep_until(due);
+            device.write(record(index++));
+        } else {
+            batch.clear();
+            for (int i = 0; i < 100; ++i)
+                batch += record(index++);
+            device.write(batch);
+        }
+    }
+    device.write("end\n");
+    _exit(0);
+}
+
+struct IngestResult {
+    long records = 0;
+    double seconds = 0;
+    double cpu = 0;
+    double longest_stall_ms = 0;
+    bool all_arrived = false;
+};
+
+long console_lines(QPlainTextEdit* console) {
+    return console->document()->blockCount() - 1;
+}
+
+IngestResult ingest(double seconds, double bytes_per_second) {
+    vantrel::MainWindow window([] { return std::vector<std::string>{}; });
+    window.show();
+    auto* console = window.findChild<QPlainTextEdit*>(QStringLiteral("console"));
+    PtyPair device;
+    window.findChild<QComboBox*>(QStringLiteral("port"))
+        ->setEditText(QString::fromStdString(device.slave_path()));
+    window.findChild<QPushButton*>(QStringLiteral("run"))->click();
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 200)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+
+    // The GUI loop's stalls: the longest gap between ticks of a fast timer, beyond its interval.
+    double longest_gap_ms = 0;
+    QElapsedTimer gap;
+    gap.start();
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        longest_gap_ms = std::max(longest_gap_ms, static_cast<double>(gap.nsecsElapsed()) / 1e6);
+        gap.restart();
+    });
+    heartbeat.start(5);
+
+    const double cpu_before = cpu_seconds();
+    QElapsedTimer wall;
+    wall.start();
+    const pid_t child = start_device(device, seconds, bytes_per_second);
+    IngestResult result;
+    // Wait for the device's last line, "end", with a generous allowance for the backlog.
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (window.messagebuffer() == "end" || wall.elapsed() > (seconds + 20) * 1000)
+            loop.quit();
+    });
+    check.start(20);
+    loop.exec();
+    result.seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
+    result.cpu = cpu_seconds() - cpu_before;
+    heartbeat.stop();
+    waitpid(child, nullptr, 0);
+    result.records = console_lines(console) - 1;  // less the "end" line
+    result.all_arrived = window.messagebuffer() == "end" &&
+                         console->document()
+                                     ->findBlockByNumber(static_cast<int>(result.records - 1))
+                                     .text()
+                                     .toStdString() +
+                                 "\n" ==
+                             record(result.records - 1);
+    result.longest_stall_ms = std::max(0.0, longest_gap_ms - 5.0);
+    window.findChild<QPushButton*>(QStringLiteral("run"))->click();
+    return result;
+}
+
+struct AppendResult {
+    double first_ns_per_record = 0;
+    double last_ns_per_record = 0;
+    double bytes_per_record = 0;
+};
+
+// Feeds the console view directly, in batches of the size one pass hands over.
+AppendResult append_million(std::size_t batch_records) {
+    vantrel::ConsoleView view;
+    view.show();
+    const long total = 1'000'000;
+    std::vector<std::string> batch;
+    AppendResult result;
+    long last_start = 0;
+    const long rss_before = rss_kib();
+    auto start = steady_clock::now();
+    for (long index = 0; index < total;) {
+        batch.clear();
+        for (std::size_t i = 0; i < batch_records && index < total; ++i) {
+            std::string text = record(index++);
+            text.pop_back();
+            batch.push_back(std::move(text));
+        }
+        view.append_records(batch);
+        view.scroll_to_end();
+        QApplication::processEvents();
+        if (index >= 100'000 && result.first_ns_per_record == 0) {
+            result.first_ns_per_record =
+                static_cast<double>(
+                    duration_cast<nanoseconds>(steady_clock::now() - start).count()) /
+                static_cast<double>(index);
+        }
+        if (index >= 900'000 && last_start == 0) {
+            start = steady_clock::now();
+            last_start = index;
+        }
+    }
+    result.last_ns_per_record =
+        static_cast<double>(duration_cast<nanoseconds>(steady_clock::now() - start).count()) /
+        static_cast<double>(total - last_start);
+    result.bytes_per_record = static_cast<double>(rss_kib() - rss_before) * 1024.0 / total;
+    return result;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const std::size_t per_pass = pty_capacity_per_pass();
+    QApplication app(argc, argv);
+
+    const double ceiling_bytes_per_s = static_cast<double>(per_pass) / pass_period_s;
+    std::printf("polling ceiling: %zu bytes per pass / %.3f s = %.0f bytes/s (%.0f records/s)\n",
+                per_pass, pass_period_s, ceiling_bytes_per_s, ceiling_bytes_per_s / record_size);
+
+    const IngestResult paced = ingest(10, 11520);
+    const IngestResult flood = ingest(10, 0);
+    for (const auto& [name, r] : {std::pair{"(a) paced at 115200 baud", paced},
+                                  std::pair{"(b) as fast as the pty takes", flood}}) {
+        const double mb = static_cast<double>(r.records) * record_size / 1e6;
+        std::printf(
+            "%s: %ld records in %.2f s = %.0f records/s, %.0f bytes/s; all arrived: %s; "
+            "CPU %.2f s = %.2f s per MB; longest GUI stall %.1f ms\n",
+            name, r.records, r.seconds, static_cast<double>(r.records) / r.seconds,
+            static_cast<double>(r.records) * record_size / r.seconds, r.all_arrived ? "yes" : "no",
+            r.cpu, r.cpu / mb, r.longest_stall_ms);
+    }
+    const double flood_ratio =
+        static_cast<double>(flood.records) * record_size / flood.seconds / ceiling_bytes_per_s;
+    std::printf("(b) reaches %.1f %% of the polling ceiling\n", 100 * flood_ratio);
+
+    const AppendResult append = append_million(std::max<std::size_t>(1, per_pass / record_size));
+    std::printf(
+        "console append, batches of %zu: records 1-100000 %.0f ns each, 900001-1000000 %.0f ns "
+        "each; memory %.0f bytes per record = %.1f MB per million records\n",
+        per_pass / record_size, append.first_ns_per_record, append.last_ns_per_record,
+        append.bytes_per_record, append.bytes_per_record);
+
+    const bool all = paced.all_arrived && flood.all_arrived;
+    std::printf("target every_record_reaches_console: %d (goal >= 1)\n", all ? 1 : 0);
+    std::printf("target flood_share_of_polling_ceiling_percent: %.1f (goal >= 90)\n",
+                100 * flood_ratio);
+    std::printf("target longest_gui_stall_ms: %.1f (goal <= 50)\n",
+                std::max(paced.longest_stall_ms, flood.longest_stall_ms));
+    std::printf("target console_append_cost_ratio: %.2f (goal <= 1.5)\n",
+                append.last_ns_per_record / append.first_ns_per_record);
+    return 0;
+}
