@@ -1,0 +1,133 @@
+#include "options.h"
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+#include <string_view>
+
+#include "escapes.h"
+
+namespace vantrel::device_sim {
+
+const char* const usage = R"(Usage: vantrel-device-sim [OPTION]...
+Stands in for a device on a serial port: opens a pseudo-terminal, prints the path of its
+device (the port to give the tool) as the first line of standard output, and writes text
+records to it.
+
+Records:
+  --series N       N series, labelled PREFIX0, PREFIX1, ... (default 3)
+  --prefix TEXT    label prefix (default y)
+  --values KIND    sine:  sin(t + i) for series i, t the wall clock in seconds since
+                          the epoch, in the shortest form that reads back exactly (default)
+                   count: the record's number, 0 for the first record, 1 for the next ...
+  --tab            one record holds a "label: value" line for every series and ends
+                   with a tab; without it, each record is one "label: value" line ended
+                   by a newline, taking the series in turn
+  --text TEXT      send TEXT as it stands (nothing added) as every record instead; give
+                   it more than once to send the texts in turn. Escapes: \n \t \r \\ \xHH
+
+Pacing and end:
+  --rate R         R records per second on a fixed time grid (default 20); 0 sends as
+                   fast as the pseudo-terminal takes them. A record that falls due while
+                   the previous one is still waiting for room is not made (the count of
+                   such records goes to standard error at the end)
+  --count N        stop sending after N records, and end once the other side has read
+                   them all (or when --duration ends, if given)
+  --duration S     end after S seconds
+  SIGINT, SIGTERM and SIGHUP end the simulator cleanly.
+
+Other:
+  --link PATH      also make a symbolic link PATH to the device (an existing symbolic
+                   link there is replaced); removed at the end
+  --raw            print received bytes to standard output as they come; by default
+                   they are printed escaped as above, with a line break after each \n,
+                   flushed after every read, so the output is the same however the
+                   bytes are split
+  --help           show this text
+
+Errors go to standard error.
+)";
+
+namespace {
+
+template <typename Number>
+Number parse_number(std::string_view option, std::string_view text) {
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        throw std::invalid_argument(std::string(option) + ": not a number: " + std::string(text));
+    }
+    return value;
+}
+
+double parse_seconds(std::string_view option, std::string_view text, bool zero_allowed) {
+    const double value = parse_number<double>(option, text);
+    if (!std::isfinite(value) || value < 0 || (value == 0 && !zero_allowed)) {
+        throw std::invalid_argument(std::string(option) + ": out of range: " + std::string(text));
+    }
+    return value;
+}
+
+}  // namespace
+
+Options parse_options(int argc, const char* const* argv) {
+    Options options;
+    for (int k = 1; k < argc; ++k) {
+        std::string_view name = argv[k];
+        std::string_view value;
+        bool has_value = false;
+        if (const auto eq = name.find('='); name.starts_with("--") && eq != name.npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            has_value = true;
+        }
+        const auto argument = [&]() {
+            if (has_value)
+                return value;
+            if (k + 1 >= argc)
+                throw std::invalid_argument(std::string(name) + ": needs a value");
+            return std::string_view(argv[++k]);
+        };
+
+        if (name == "--help") {
+            options.help = true;
+        } else if (name == "--tab") {
+            options.tab = true;
+        } else if (name == "--raw") {
+            options.raw = true;
+        } else if (name == "--series") {
+            options.series = parse_number<std::size_t>(name, argument());
+            if (options.series == 0)
+                throw std::invalid_argument("--series: needs at least 1");
+        } else if (name == "--prefix") {
+            options.prefix = argument();
+        } else if (name == "--values") {
+            const auto kind = argument();
+            if (kind == "sine") {
+                options.values = Values::sine;
+            } else if (kind == "count") {
+                options.values = Values::count;
+            } else {
+                throw std::invalid_argument("--values: sine or count, not " + std::string(kind));
+            }
+        } else if (name == "--text") {
+            options.texts.push_back(decode_escapes(argument()));
+        } else if (name == "--rate") {
+            options.rate = parse_seconds(name, argument(), true);
+        } else if (name == "--duration") {
+            options.duration = parse_seconds(name, argument(), false);
+        } else if (name == "--count") {
+            options.count = parse_number<std::uint64_t>(name, argument());
+        } else if (name == "--link") {
+            options.link = std::string(argument());
+        } else {
+            throw std::invalid_argument("unknown option: " + std::string(argv[k]));
+        }
+        if (has_value && (name == "--help" || name == "--tab" || name == "--raw")) {
+            throw std::invalid_argument(std::string(name) + ": takes no value");
+        }
+    }
+    return options;
+}
+
+}  // namespace vantrel::device_sim

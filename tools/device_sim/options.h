@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vantrel::device_sim {
+
+enum class Values { sine, count };
+
+struct Options {
+    std::size_t series = 3;
+    std::string prefix = "y";
+    bool tab = false;
+    Values values = Values::sine;
+    // Sent as they stand, in turn, in place of generated records.
+    std::vector<std::string> texts;
+    // Records per second; 0 sends as fast as the pseudo-terminal takes them.
+    double rate = 20;
+    std::optional<double> duration;
+    std::optional<std::uint64_t> count;
+    std::optional<std::string> link;
+    bool raw = false;
+    bool help = false;
+};
+
+// Throws std::invalid_argument with a message for the user.
+Options parse_options(int argc, const char* const* argv);
+
+extern const char* const usage;
+
+}  // namespace vantrel::device_sim

@@ -1,0 +1,217 @@
+// Runs the simulator as a user would and plays the tool on the other end of its pseudo-terminal.
+// Usage: device_sim_smoke_test PATH-OF-vantrel-device-sim
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace vantrel::device_sim {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+int failures = 0;
+
+void check(bool ok, const std::string& what) {
+    if (!ok) {
+        std::cout << "FAILED: " << what << std::endl;
+        ++failures;
+    }
+}
+
+std::string shown(const std::string& bytes) {
+    std::string out;
+    for (const char c : bytes) {
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else {
+            out.push_back(c);
+        }
+    }
+    return '\'' + out + '\'';
+}
+
+// Reads until `done` says so, the other end closes, or five seconds pass.
+template <typename Done>
+std::string read_until(int fd, Done done) {
+    std::string text;
+    const auto deadline = Clock::now() + 5s;
+    while (!done(text)) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd p{fd, POLLIN, 0};
+        if (left <= 0ms || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            break;
+        char buffer[4096];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text;
+}
+
+class Simulator {
+  public:
+    Simulator(const std::string& program, std::vector<std::string> args) {
+        int out[2];
+        if (::pipe(out) != 0)
+            std::exit(2);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        args.insert(args.begin(), program);
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (::posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+            std::cout << "cannot start " << program << std::endl;
+            std::exit(2);
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        stdout_ = out[0];
+    }
+    ~Simulator() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        ::close(stdout_);
+    }
+
+    std::string read_line() {
+        const auto text = read_until(
+            stdout_, [](const std::string& t) { return t.find('\n') != std::string::npos; });
+        leftover_ = text.substr(std::min(text.size(), text.find('\n') + 1));
+        return text.substr(0, text.find('\n'));
+    }
+    // Everything printed after the first line, up to the end of the process.
+    std::string rest_of_output() {
+        return leftover_ + read_until(stdout_, [](const std::string&) { return false; });
+    }
+    // The exit status, if it ended by itself within five seconds.
+    std::optional<int> wait() {
+        for (const auto deadline = Clock::now() + 5s; Clock::now() < deadline;) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return std::nullopt;
+    }
+    void terminate() { ::kill(pid_, SIGTERM); }
+
+  private:
+    pid_t pid_ = -1;
+    int stdout_ = -1;
+    std::string leftover_;
+};
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string records;
+};
+
+void run_case(const std::string& program, const std::string& link, const Case& c) {
+    auto args = c.args;
+    args.insert(args.end(), {"--link", link});
+    Simulator sim(program, args);
+    const std::string device = sim.read_line();
+    check(device.starts_with("/dev/"), std::string(c.name) + ": first line names the device");
+
+    const int fd = ::open(link.c_str(), O_RDWR | O_NOCTTY);
+    check(fd >= 0, std::string(c.name) + ": the link opens the device");
+    if (fd < 0)
+        return;
+    const std::string from_tool = "hi\tthere\n\x01\xc3\xa9";
+    check(::write(fd, from_tool.data(), from_tool.size()) == ssize_t(from_tool.size()),
+          std::string(c.name) + ": write to the device");
+    const auto records =
+        read_until(fd, [&](const std::string& t) { return t.size() >= c.records.size(); });
+    check(records == c.records,
+          std::string(c.name) + ": records " + shown(records) + ", wanted " + shown(c.records));
+
+    // Everything sent has been read: the simulator ends by itself.
+    check(sim.wait() == 0, std::string(c.name) + ": ends with status 0 once its records are read");
+    const auto received = sim.rest_of_output();
+    const std::string escaped = "hi\\tthere\\n\n\\x01\\xc3\\xa9";
+    check(received == escaped, std::string(c.name) + ": received bytes printed as " +
+                                   shown(received) + ", wanted " + shown(escaped));
+    check(!exists(link), std::string(c.name) + ": link removed");
+    ::close(fd);
+}
+
+void run_terminated(const std::string& program, const std::string& link) {
+    Simulator sim(program, {"--rate", "50", "--link", link});
+    sim.read_line();
+    check(exists(link), "SIGTERM: link made");
+    sim.terminate();
+    check(sim.wait() == 0, "SIGTERM: ends with status 0");
+    check(!exists(link), "SIGTERM: link removed");
+}
+
+}  // namespace
+}  // namespace vantrel::device_sim
+
+int main(int argc, char** argv) {
+    using namespace vantrel::device_sim;
+    if (argc != 2) {
+        std::cout << "usage: device_sim_smoke_test PATH-OF-vantrel-device-sim" << std::endl;
+        return 2;
+    }
+    char dir_template[] = "/tmp/vantrel-sim-XXXXXX";
+    const char* dir = ::mkdtemp(dir_template);
+    if (dir == nullptr)
+        return 2;
+    const std::string link = std::string(dir) + "/device";
+
+    const Case cases[] = {
+        {"tab records",
+         {"--series", "2", "--tab", "--values", "count", "--count", "3", "--rate", "0"},
+         "y0: 0\ny1: 0\n\ty0: 1\ny1: 1\n\ty0: 2\ny1: 2\n\t"},
+        {"newline records",
+         {"--series", "2", "--prefix", "ch", "--values", "count", "--count", "3", "--rate", "200"},
+         "ch0: 0\nch1: 1\nch0: 2\n"},
+        {"texts",
+         {"--text", "a: 1\\r\\n", "--text", "b: 2\\t", "--count", "3"},
+         "a: 1\r\nb: 2\ta: 1\r\n"},
+    };
+    for (const auto& c : cases)
+        run_case(argv[1], link, c);
+    run_terminated(argv[1], link);
+
+    ::rmdir(dir);
+    std::cout << (failures == 0 ? "all passed" : "failures: " + std::to_string(failures))
+              << std::endl;
+    return failures == 0 ? 0 : 1;
+}
