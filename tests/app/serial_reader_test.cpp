@@ -147,6 +147,8 @@ std::string regular_file() {
     return path;
 }
 
+std::ostream& operator<<(std::ostream& out, const UnopenablePort& port) { return out << port.name; }
+
 class UnopenablePorts : public ::testing::TestWithParam<UnopenablePort> {};
 
 TEST_P(UnopenablePorts, ReportTheFailureAndEnd) {
