@@ -30,6 +30,13 @@ std::size_t thread_count() {
     return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
 }
 
+// The count before a test starts runners. ThreadSanitizer starts a thread of its own along with
+// the first one the program makes: have that happen before counting.
+std::size_t thread_baseline() {
+    std::thread([] {}).join();
+    return thread_count();
+}
+
 bool threads_drop_to(std::size_t count, Seconds timeout = 5s) {
     const auto deadline = Clock::now() + timeout;
     while (thread_count() > count) {
@@ -112,7 +119,7 @@ TEST(PeriodicSleeper, LateCallIsFollowedByCatchUpThenTheOriginalGrid) {
 }
 
 TEST(PeriodicSleeper, StopDuringACallReturnsAfterItAndNoCallFollows) {
-    const auto threads = thread_count();
+    const auto threads = thread_baseline();
     std::atomic<int> calls = 0;
     std::atomic<bool> call_finished = false;
     std::latch entered(1);
@@ -146,7 +153,7 @@ TEST(PeriodicSleeper, StopDuringACallReturnsAfterItAndNoCallFollows) {
 }
 
 TEST(PeriodicSleeper, StopBeforeTheLoopBeganIsNotLost) {
-    const auto threads = thread_count();
+    const auto threads = thread_baseline();
     constexpr std::size_t runners = 100;
     std::array<std::atomic<int>, runners> calls{};
     std::array<int, runners> calls_at_stop{};
@@ -169,7 +176,7 @@ TEST(PeriodicSleeper, StopBeforeTheLoopBeganIsNotLost) {
 }
 
 TEST(PeriodicSleeper, StoppedRunnerEndsWithoutWaitingForItsSleep) {
-    const auto threads = thread_count();
+    const auto threads = thread_baseline();
     std::latch first_call(1);
     PeriodicSleeper runner([&] { first_call.count_down(); }, 3600);
     first_call.wait();
@@ -188,18 +195,22 @@ struct OwnRunnerCase {
 class TaskEndsItsOwnRunner : public ::testing::TestWithParam<OwnRunnerCase> {};
 
 TEST_P(TaskEndsItsOwnRunner, WithoutDeadlockAfterTheCurrentCall) {
-    const auto threads = thread_count();
+    const auto threads = thread_baseline();
     std::unique_ptr<PeriodicSleeper> runner;
     std::latch ready(1);
-    int calls = 0;
+    std::latch ended(1);
+    std::atomic<int> calls = 0;
     runner = std::make_unique<PeriodicSleeper>(
         [&] {
             ready.wait();
-            if (++calls == 3)
+            if (++calls == 3) {
                 GetParam().end(runner);
+                ended.count_down();
+            }
         },
         0.001);
     ready.count_down();
+    ended.wait();
     ASSERT_TRUE(threads_drop_to(threads));
     EXPECT_EQ(calls, 3);
 }
@@ -255,7 +266,7 @@ class ThrowingTask : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(ThrowingTask, ReportsOnStandardErrorAndEndsTheRunner) {
     CaptureStderr err;
-    const auto threads = thread_count();
+    const auto threads = thread_baseline();
     std::atomic<int> calls = 0;
     PeriodicSleeper runner(
         [&] {
