@@ -1,0 +1,111 @@
+#include "plot_model.h"
+
+#include <cmath>
+
+#include "curve_points.h"
+#include "find_nice_range.h"
+#include "hue_to_hex.h"
+#include "number_format.h"
+#include "str_to_data.h"
+
+namespace vantrel {
+
+PlotModel::PlotModel(double w, double h) : w_(w), h_(h) {}
+
+PlotModel::PlotModel(double w, double h, std::size_t memory_limit)
+    : table_(memory_limit), w_(w), h_(h) {}
+
+TickResult PlotModel::tick(std::string_view message, std::ostream& out) {
+    const PlotData data = str_to_data(message, out);
+    const TableChange change = table_.update(data, out);
+    for (const std::size_t i : change.removed) {
+        items_.remove(series_items_[i].curve);
+        items_.remove(series_items_[i].name_tag);
+        series_items_.erase(series_items_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    for (std::size_t i = series_items_.size(); i < table_.size(); ++i) {
+        const ItemId curve_id = items_.add(curve_item());
+        series_items_.push_back({curve_id, items_.add(name_tag_item(table_.labels()[i]))});
+    }
+    if (change.added > 0) {
+        recolour();
+    }
+    return {change.removed, change.added, change.sampled};
+}
+
+bool PlotModel::draw(bool paused, std::ostream& out) {
+    if (table_.size() == 0 || paused) {
+        return false;
+    }
+    Extremes all;
+    for (std::size_t i = 0; i < table_.size(); ++i) {
+        all.add(scaled_extremes(table_.row(i), table_.scale(i)));
+    }
+    if (range_.follow(all.lo, all.hi) && !rebuild_grid(out)) {
+        return true;
+    }
+    place_curves();
+    return true;
+}
+
+void PlotModel::on_resize(double w, double h, bool paused, std::ostream& out) {
+    w_ = w;
+    h_ = h;
+    if (rebuild_grid(out)) {
+        draw(paused, out);
+    }
+}
+
+void PlotModel::set_history(std::string_view entry_text, std::ostream& out) {
+    table_.set_history(entry_text, out);
+}
+
+void PlotModel::rescale(const std::vector<std::string>& entry_texts, std::ostream& out) {
+    table_.rescale(entry_texts, out);
+}
+
+std::string PlotModel::scale_text(std::size_t series) const {
+    return format_general(table_.scale(series), 6);
+}
+
+bool PlotModel::rebuild_grid(std::ostream& out) {
+    for (const ItemId id : temp_tags_) {
+        items_.remove(id);
+    }
+    temp_tags_.clear();
+    for (double y : find_nice_range(range_.min(), range_.max(), out)) {
+        if (std::abs(y) < ValueRange::epsilon) {
+            y = 0;
+        }
+        const double row = disp(y, range_, h_);
+        temp_tags_.push_back(items_.add(
+            line_item(y == 0 ? zero_line_colour : grid_line_colour, {0, row}, {w_, row})));
+        temp_tags_.push_back(
+            items_.add(text_item(format_general(y, 4), grid_label_colour,
+                                 {grid_label_x, std::trunc(row)}, CanvasItem::Anchor::west)));
+    }
+    return !temp_tags_.empty();
+}
+
+void PlotModel::place_curves() {
+    for (std::size_t i = 0; i < table_.size(); ++i) {
+        const HistoryRing& row = table_.row(i);
+        CanvasItem& curve = items_[series_items_[i].curve];
+        curve_points(row, table_.scale(i), range_, w_, h_, curve.points);
+        items_[series_items_[i].name_tag].points = {
+            {w_ + textoffset.x,
+             disp(scaled(row.newest(), table_.scale(i)), range_, h_) + textoffset.y}};
+    }
+}
+
+void PlotModel::recolour() {
+    const std::size_t m = table_.size();
+    const double spacing = 1.0 / static_cast<double>(m);
+    for (std::size_t i = 0; i < m; ++i) {
+        const std::string colour = hue_to_hex(static_cast<double>(i) * spacing);
+        items_[series_items_[i].curve].colour = colour;
+        items_[series_items_[i].name_tag].colour = colour;
+    }
+}
+
+}  // namespace vantrel

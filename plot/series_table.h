@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "history_ring.h"
+#include "saved_scales.h"
+#include "str_to_data.h"
+
+namespace vantrel {
+
+// How one plot message changed the series table.
+struct TableChange {
+    std::vector<std::size_t> removed;  // indexes the removed series had, highest first
+    std::size_t added = 0;             // series appended at the end of the table
+    bool sampled = false;              // a sample column was taken
+};
+
+// The plot's series: labels, histories and scales in series order, and the scales the user has
+// saved by label. Diagnostic lines go to the stream each operation is given.
+class SeriesTable {
+  public:
+    static constexpr std::size_t initial_historylen = 100;
+
+    // Histories may take at most half of this machine's physical memory.
+    SeriesTable();
+    // Histories may take at most `memory_limit` bytes in all.
+    explicit SeriesTable(std::size_t memory_limit);
+
+    // Brings the series in line with `data` and takes one sample column from it. Data without
+    // labels changes nothing and takes no sample.
+    TableChange update(const PlotData& data, std::ostream& out);
+
+    // The history entry's action: keeps the newest samples when shorter, adds zeros on the
+    // oldest side when longer. Lengths below 2 are ignored; text that is no integer, and lengths
+    // whose histories cannot be allocated or would pass the memory limit, are reported and
+    // change nothing.
+    void set_history(std::string_view entry_text, std::ostream& out);
+
+    // The scale entries' action: `entry_texts[i]` is what series i's entry shows. Each valid
+    // finite number becomes that series' scale and is saved under its label, printing the whole
+    // saved map; each other text is reported and leaves that series as it was.
+    void rescale(const std::vector<std::string>& entry_texts, std::ostream& out);
+
+    std::size_t size() const { return labels_.size(); }
+    std::size_t historylen() const { return historylen_; }
+    const std::vector<std::string>& labels() const { return labels_; }
+    const HistoryRing& row(std::size_t series) const { return rows_[series]; }
+    double scale(std::size_t series) const { return scales_[series]; }
+    const SavedScales& saved_scales() const { return saved_scales_; }
+    std::size_t bytes_held() const;
+
+  private:
+    bool fits(std::size_t series, std::size_t historylen) const;
+    void remove_missing(const PlotData& data, TableChange& change, std::ostream& out);
+    void add_new(const PlotData& data, TableChange& change, std::ostream& out);
+
+    std::size_t memory_limit_;
+    std::size_t historylen_ = initial_historylen;
+    std::vector<std::string> labels_;
+    std::vector<HistoryRing> rows_;
+    std::vector<double> scales_;
+    SavedScales saved_scales_;
+};
+
+}  // namespace vantrel

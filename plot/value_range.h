@@ -1,0 +1,36 @@
+#pragma once
+
+namespace vantrel {
+
+// The displayed value range, which follows the extremes of the scaled samples.
+//
+// Beyond the plain rule (follow an extreme that moves by more than 1e-06), an extreme outside
+// the shown range is always followed, so a signal whose whole swing is tiny is still on the
+// canvas and max never falls below min; and an empty range is widened by an amount relative to
+// its value, so a constant above 2^24 still gets a range. So max > min always holds, given
+// finite extremes with lo <= hi.
+class ValueRange {
+  public:
+    static constexpr double epsilon = 1e-09;
+    static constexpr double threshold = 1e-06;
+
+    // Follows the extremes lo..hi of the scaled samples; true when max or min changed.
+    bool follow(double lo, double hi);
+
+    double max() const { return max_; }
+    double min() const { return min_; }
+
+  private:
+    double max_ = epsilon;
+    double min_ = -epsilon;
+};
+
+// Pixel row of `val` on a plot area `h` pixels high: the top of the range at row 20, the
+// bottom at row h - 20, rows growing downward. A ValueRange is never empty, so this never
+// divides by zero.
+inline double disp(double val, const ValueRange& range, double h) {
+    constexpr double pad = 20;
+    return (h - 2 * pad) * (1 - (val - range.min()) / (range.max() - range.min())) + pad;
+}
+
+}  // namespace vantrel
