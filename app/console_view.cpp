@@ -16,6 +16,9 @@ ConsoleView::ConsoleView(QWidget* parent) : QPlainTextEdit(parent) {
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setFocusPolicy(Qt::StrongFocus);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Wrapping at word boundaries costs time quadratic in the length of a line without spaces,
+    // which a device can send; wrapping anywhere, as terminals do, stays linear.
+    setWordWrapMode(QTextOption::WrapAnywhere);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setUndoRedoEnabled(false);
     set_font_size(20);
@@ -33,8 +36,7 @@ void ConsoleView::append_records(const std::vector<std::string>& records) {
 }
 
 void ConsoleView::set_font_size(int points) {
-    if (points <= 0)
-        return;
+    if (points <= 0) return;
     QFont courier(QStringLiteral("Courier"), points);
     courier.setStyleHint(QFont::TypeWriter);
     setFont(courier);

@@ -11,11 +11,9 @@ bool GuiCall::run_and_wait(std::function<void(Done)> work) {
     std::future<void> finished = promise->get_future();
     {
         std::lock_guard lock(mutex_);
-        if (context_ == nullptr)
-            return false;
+        if (context_ == nullptr) return false;
         Done done = [promise, fired] {
-            if (!fired->exchange(true))
-                promise->set_value();
+            if (!fired->exchange(true)) promise->set_value();
         };
         QMetaObject::invokeMethod(
             context_, [work = std::move(work), done = std::move(done)] { work(done); },

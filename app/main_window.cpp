@@ -79,8 +79,7 @@ MainWindow::MainWindow(PortScanner scan_ports, QWidget* parent)
 MainWindow::~MainWindow() {
     // Readers still running must find the window gone, not reach its widgets.
     gui_call_->detach();
-    if (run_)
-        run_->clear();
+    if (run_) run_->clear();
 }
 
 void MainWindow::build_rows() {
@@ -182,11 +181,9 @@ void MainWindow::toggle_serial() {
 }
 
 void MainWindow::add_text(const std::vector<std::string>& records, const RunFlag& run) {
-    if (!run.is_set())
-        return;
+    if (!run.is_set()) return;
     text_display_->append_records(records);
-    if (autoscroll_->isChecked())
-        text_display_->scroll_to_end();
+    if (autoscroll_->isChecked()) text_display_->scroll_to_end();
 }
 
 void MainWindow::show_error(const QString& text, const std::function<void()>& dismissed) {
@@ -200,8 +197,7 @@ void MainWindow::show_error(const QString& text, const std::function<void()>& di
 
 void MainWindow::send_data() {
     const QString text = entry_->text();
-    if (text.isEmpty())
-        return;
+    if (text.isEmpty()) return;
     if (const auto port = ser_->get(); port && port->is_open()) {
         try {
             port->write(text.toUtf8().toStdString());
@@ -215,18 +211,15 @@ void MainWindow::send_data() {
 }
 
 void MainWindow::entry_keypress(QKeyEvent* event) {
-    if (!autosend_->isChecked())
-        return;
+    if (!autosend_->isChecked()) return;
     entry_->setText(key_character(*event));
     send_data();
 }
 
 void MainWindow::console_keypress(QKeyEvent* event) {
     const Qt::KeyboardModifiers held = event->modifiers();
-    if (held != Qt::ControlModifier && held != Qt::AltModifier)
-        return;
-    if (QGuiApplication::mouseButtons() != Qt::NoButton)
-        return;
+    if (held != Qt::ControlModifier && held != Qt::AltModifier) return;
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) return;
     if (event->key() == Qt::Key_Equal) {
         fontsize_ += 2;
         std::cout << "up" << std::endl;

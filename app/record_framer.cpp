@@ -5,8 +5,7 @@ namespace vantrel {
 void RecordFramer::feed(std::string_view chunk, std::vector<std::string>& records) {
     // The switch happens before the chunk is cut, so the chunk that brings the first tab is
     // already cut at tabs.
-    if (delimiter_ == '\n' && chunk.find('\t') != std::string_view::npos)
-        delimiter_ = '\t';
+    if (delimiter_ == '\n' && chunk.find('\t') != std::string_view::npos) delimiter_ = '\t';
 
     for (std::size_t end = chunk.find(delimiter_); end != std::string_view::npos;
          end = chunk.find(delimiter_)) {

@@ -14,8 +14,7 @@ QString key_character(const QKeyEvent& event) {
             text = QChar(static_cast<char16_t>(c & 0x1f));
         }
     }
-    if (!text.isEmpty())
-        return text;
+    if (!text.isEmpty()) return text;
     switch (event.key()) {
         case Qt::Key_Tab:
             return QStringLiteral("\t");

@@ -50,25 +50,20 @@ SerialPort::SerialPort(const std::string& path, int baudrate) : path_(path) {
     }
     // Non-blocking only while opening: a port without carrier would otherwise block the open.
     fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0)
-        fail("open");
+    if (fd_ < 0) fail("open");
     try {
         termios tio{};
-        if (::tcgetattr(fd_, &tio) != 0)
-            fail("tcgetattr");
+        if (::tcgetattr(fd_, &tio) != 0) fail("tcgetattr");
         ::cfmakeraw(&tio);
         tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB | CRTSCTS);
         tio.c_cflag |= CS8 | CREAD | CLOCAL;
         tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
         tio.c_cc[VMIN] = 0;
         tio.c_cc[VTIME] = 10;  // a read waits at most one second
-        if (::cfsetispeed(&tio, speed) != 0 || ::cfsetospeed(&tio, speed) != 0)
-            fail("cfsetspeed");
-        if (::tcsetattr(fd_, TCSANOW, &tio) != 0)
-            fail("tcsetattr");
+        if (::cfsetispeed(&tio, speed) != 0 || ::cfsetospeed(&tio, speed) != 0) fail("cfsetspeed");
+        if (::tcsetattr(fd_, TCSANOW, &tio) != 0) fail("tcsetattr");
         const int flags = ::fcntl(fd_, F_GETFL);
-        if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0)
-            fail("fcntl");
+        if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) fail("fcntl");
         // Boards reset or start talking on DTR/RTS; a pseudo-terminal has no modem lines.
         int lines = TIOCM_DTR | TIOCM_RTS;
         if (::ioctl(fd_, TIOCMBIS, &lines) != 0 && errno != ENOTTY && errno != EINVAL) {
@@ -96,8 +91,7 @@ std::size_t SerialPort::bytes_waiting() const {
         errno = EBADF;
         fail("bytes waiting");
     }
-    if (::ioctl(fd_, FIONREAD, &count) != 0)
-        fail("bytes waiting");
+    if (::ioctl(fd_, FIONREAD, &count) != 0) fail("bytes waiting");
     return static_cast<std::size_t>(count);
 }
 
@@ -107,12 +101,10 @@ std::string SerialPort::read(std::size_t count) {
     while (got < count) {
         const ssize_t n = ::read(fd_, bytes.data() + got, count - got);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             fail("read");
         }
-        if (n == 0)
-            break;  // time-out, or the device went away
+        if (n == 0) break;  // time-out, or the device went away
         got += static_cast<std::size_t>(n);
     }
     bytes.resize(got);
@@ -128,8 +120,7 @@ void SerialPort::write(std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             fail("write");
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));

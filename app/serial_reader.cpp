@@ -68,8 +68,7 @@ void start_serial(const ReaderContext& context) {
             records.clear();
             framer.feed(decoder.decode(bytes), records);
             if (!records.empty()) {
-                if (!context.sink->show_records(records, context.run))
-                    break;
+                if (!context.sink->show_records(records, context.run)) break;
                 context.messagebuffer->set(std::move(records.back()));
             }
         }

@@ -26,8 +26,7 @@ namespace {
 QMessageBox* wait_for_box() {
     for (int waited = 0; waited < 5000; waited += 10) {
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
-                return box;
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
         }
         QTest::qWait(10);
     }
@@ -52,8 +51,7 @@ class MainWindowTest : public QObject {
     template <typename T>
     T* widget(const char* name) {
         auto* found = window_->findChild<T*>(QLatin1String(name));
-        if (!found)
-            qFatal("no widget %s", name);
+        if (!found) qFatal("no widget %s", name);
         return found;
     }
     QString console_text() { return widget<QPlainTextEdit>("console")->toPlainText(); }

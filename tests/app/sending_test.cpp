@@ -33,8 +33,7 @@ class SendingTest : public QObject {
     template <typename T>
     T* widget(const char* name) {
         auto* found = window_->findChild<T*>(QLatin1String(name));
-        if (!found)
-            qFatal("no widget %s", name);
+        if (!found) qFatal("no widget %s", name);
         return found;
     }
     QLineEdit* entry() { return widget<QLineEdit>("send"); }

@@ -22,8 +22,7 @@ class RecordingSink : public ReaderSink {
     bool show_records(const std::vector<std::string>& records,
                       std::shared_ptr<const RunFlag> run) override {
         std::lock_guard lock(mutex_);
-        if (run->is_set())
-            shown_.insert(shown_.end(), records.begin(), records.end());
+        if (run->is_set()) shown_.insert(shown_.end(), records.begin(), records.end());
         changed_.notify_all();
         return true;
     }
@@ -77,8 +76,7 @@ class ReaderRun : public ::testing::Test {
     }
     void finish() {
         run_->clear();
-        if (reader_.joinable())
-            reader_.join();
+        if (reader_.joinable()) reader_.join();
     }
     void TearDown() override { finish(); }
 
@@ -147,7 +145,9 @@ std::string regular_file() {
     return path;
 }
 
-std::ostream& operator<<(std::ostream& out, const UnopenablePort& port) { return out << port.name; }
+std::ostream& operator<<(std::ostream& out, const UnopenablePort& port) {
+    return out << port.name;
+}
 
 class UnopenablePorts : public ::testing::TestWithParam<UnopenablePort> {};
 
@@ -192,8 +192,7 @@ TEST(SerialPort, WritesAllBytesWhileAnotherThreadReads) {
     std::atomic<bool> done{false};
     std::thread reader([&] {
         while (!done) {
-            if (port.bytes_waiting() > 0)
-                port.read(port.bytes_waiting());
+            if (port.bytes_waiting() > 0) port.read(port.bytes_waiting());
             std::this_thread::sleep_for(1ms);
         }
     });

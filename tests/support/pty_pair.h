@@ -20,6 +20,8 @@ class PtyPair {
 
     // Writes all of `bytes` to the master side, as a device would send them.
     void write(std::string_view bytes);
+    // Writes what the tool takes of `bytes` within `timeout`; returns how many bytes that was.
+    std::size_t write_within(std::string_view bytes, std::chrono::milliseconds timeout);
     // Reads what the tool wrote, until `count` bytes came or `timeout` passed.
     std::string read(std::size_t count, std::chrono::milliseconds timeout);
     // Everything the tool wrote so far, waiting at most `quiet` for more to come.
