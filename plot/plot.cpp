@@ -1,0 +1,145 @@
+#include "plot.h"
+
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <iostream>
+
+#include "plot_canvas.h"
+
+namespace vantrel {
+namespace {
+
+constexpr int tick_ms = 33;
+constexpr int entry_chars = 5;
+
+QLineEdit* make_entry(const QString& text, QWidget* parent) {
+    auto* entry = new QLineEdit(text, parent);
+    const int text_width = entry->fontMetrics().horizontalAdvance(QString(entry_chars, '0'));
+    entry->setFixedWidth(text_width +
+                         2 * entry->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8);
+    return entry;
+}
+
+}  // namespace
+
+Plot::Plot(QWidget* parent_window) : QFrame(parent_window), model_(800, 400) {
+    setup_graphics(parent_window);
+    tick_timer_.setSingleShot(true);
+    connect(&tick_timer_, &QTimer::timeout, this, &Plot::plotloop);
+    plotloop();
+}
+
+void Plot::set(std::string message) {
+    inbox_->set(std::move(message));
+}
+
+void Plot::pause() {
+    inbox_->pause();
+}
+
+void Plot::plotloop() {
+    const TickResult result = model_.tick(inbox_->message(), std::cout);
+    for (const std::size_t i : result.removed) {
+        delete scale_frames_[i].frame;
+        scale_frames_.erase(scale_frames_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    for (std::size_t i = scale_frames_.size(); i < model_.table().size(); ++i) {
+        add_panel(i);
+    }
+    if (result.sampled) {
+        request_draw();
+    }
+    tick_timer_.start(tick_ms);
+}
+
+void Plot::draw() {
+    draw_requested_ = false;
+    if (model_.draw(inbox_->paused(), std::cout)) {
+        canvas_->refresh();
+    }
+}
+
+void Plot::setup_graphics(QWidget* parent_window) {
+    parent_window->setWindowTitle("Vantrel Plotter");
+    parent_window->resize(800, 400);
+    if (auto* main_window = qobject_cast<QMainWindow*>(parent_window)) {
+        main_window->setCentralWidget(this);
+    } else {
+        QLayout* layout = parent_window->layout();
+        if (layout == nullptr) {
+            layout = new QVBoxLayout(parent_window);
+            layout->setContentsMargins(0, 0, 0, 0);
+        }
+        layout->addWidget(this);
+    }
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    canvas_ = new PlotCanvas(model_.items(), this);
+    layout->addWidget(canvas_, 1);
+    connect(canvas_, &PlotCanvas::resized, this, &Plot::on_resize);
+
+    side_frame_ = new QGroupBox("Scale", this);
+    auto* side_layout = new QVBoxLayout(side_frame_);
+    side_layout->setContentsMargins(5, 5, 5, 5);
+    panel_layout_ = new QVBoxLayout;
+    panel_layout_->setContentsMargins(0, 0, 0, 0);
+    side_layout->addLayout(panel_layout_);
+    side_layout->addStretch(1);
+    side_layout->addWidget(new QLabel("# pts:", side_frame_));
+    QLineEdit* history_entry =
+        make_entry(QString::number(SeriesTable::initial_historylen), side_frame_);
+    side_layout->addWidget(history_entry);
+    connect(history_entry, &QLineEdit::returnPressed, this,
+            [this, history_entry] { set_history(history_entry); });
+    layout->addWidget(side_frame_);
+}
+
+void Plot::add_panel(std::size_t series) {
+    auto* frame = new QWidget(side_frame_);
+    auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(QString::fromStdString(model_.table().labels()[series]), frame);
+    // Labels are the device's text, not markup.
+    label->setTextFormat(Qt::PlainText);
+    row->addWidget(label, 1);
+    QLineEdit* entry = make_entry(QString::fromStdString(model_.scale_text(series)), frame);
+    row->addWidget(entry);
+    connect(entry, &QLineEdit::returnPressed, this, &Plot::rescale);
+    panel_layout_->addWidget(frame);
+    scale_frames_.push_back({frame, entry});
+}
+
+void Plot::request_draw() {
+    if (draw_requested_) {
+        return;
+    }
+    draw_requested_ = true;
+    QMetaObject::invokeMethod(this, &Plot::draw, Qt::QueuedConnection);
+}
+
+void Plot::on_resize(int width, int height) {
+    model_.on_resize(width, height, inbox_->paused(), std::cout);
+    canvas_->refresh();
+}
+
+void Plot::set_history(const QLineEdit* entry) {
+    model_.set_history(entry->text().toStdString(), std::cout);
+}
+
+void Plot::rescale() {
+    std::vector<std::string> texts;
+    for (const ScalePanel& panel : scale_frames_) {
+        texts.push_back(panel.entry->text().toStdString());
+    }
+    model_.rescale(texts, std::cout);
+}
+
+}  // namespace vantrel

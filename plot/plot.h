@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QFrame>
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plot_inbox.h"
+#include "plot_model.h"
+
+class QGroupBox;
+class QLineEdit;
+class QVBoxLayout;
+
+namespace vantrel {
+
+class PlotCanvas;
+
+// The live plot: a canvas of moving curves, one per label of the latest message, and the
+// "Scale" side panel with a scale entry per series and the history entry. It ticks every 33 ms
+// on the GUI thread, taking one sample of whatever message it was last given.
+class Plot : public QFrame {
+    Q_OBJECT
+  public:
+    // Titles `parent_window` "Vantrel Plotter", sizes it 800 x 400, lays itself into it (as the
+    // central widget of a QMainWindow) and runs its first tick.
+    explicit Plot(QWidget* parent_window);
+
+    // Safe from any thread: they forward to inbox().
+    void set(std::string message);
+    void pause();
+    // What a feeding thread holds instead of the widget: it stays valid after the plot is gone.
+    std::shared_ptr<PlotInbox> inbox() const { return inbox_; }
+
+    // The plot tick: parses the pending message, brings series and panels in line, takes one
+    // sample, asks for a redraw when the event loop is next free and re-arms itself for 33 ms.
+    void plotloop();
+    // The redraw: follows the range and places the curves (nothing while paused).
+    void draw();
+
+    const PlotModel& model() const { return model_; }
+
+  private:
+    struct ScalePanel {
+        QWidget* frame;
+        QLineEdit* entry;
+    };
+
+    void setup_graphics(QWidget* parent_window);
+    void add_panel(std::size_t series);
+    void request_draw();
+    void on_resize(int width, int height);
+    void set_history(const QLineEdit* entry);
+    void rescale();
+
+    std::shared_ptr<PlotInbox> inbox_ = std::make_shared<PlotInbox>();
+    PlotModel model_;
+    QTimer tick_timer_;
+    bool draw_requested_ = false;
+    PlotCanvas* canvas_ = nullptr;
+    QGroupBox* side_frame_ = nullptr;
+    QVBoxLayout* panel_layout_ = nullptr;
+    std::vector<ScalePanel> scale_frames_;
+};
+
+}  // namespace vantrel

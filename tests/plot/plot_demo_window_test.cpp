@@ -1,0 +1,155 @@
+// The demo in a real X window: run it, capture its window, read the picture, close the window
+// the way a user does and check that the demo ends cleanly.
+#include <xcb/xcb.h>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <QtTest>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+struct XcbConnection {
+    XcbConnection() : connection(xcb_connect(nullptr, nullptr)) {}
+    ~XcbConnection() { xcb_disconnect(connection); }
+    XcbConnection(const XcbConnection&) = delete;
+    XcbConnection& operator=(const XcbConnection&) = delete;
+    xcb_connection_t* connection;
+};
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    const auto cookie = xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+std::string window_title(xcb_connection_t* c, xcb_window_t window) {
+    const auto cookie =
+        xcb_get_property(c, 0, window, atom(c, "_NET_WM_NAME"), XCB_GET_PROPERTY_TYPE_ANY, 0, 256);
+    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(c, cookie, nullptr), &std::free);
+    if (!reply) {
+        return {};
+    }
+    return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                       static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+}
+
+std::optional<xcb_window_t> find_window(xcb_connection_t* c, const std::string& title) {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+        xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr), &std::free);
+    if (!tree) {
+        return std::nullopt;
+    }
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        if (window_title(c, children[i]) == title) {
+            return children[i];
+        }
+    }
+    return std::nullopt;
+}
+
+// What a window manager sends when the user clicks a window's close button.
+void request_close(xcb_connection_t* c, xcb_window_t window) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom(c, "WM_PROTOCOLS");
+    event.data.data32[0] = atom(c, "WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+}
+
+int count_colour(const QImage& image, QRgb colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            n += (image.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
+        }
+    }
+    return n;
+}
+
+bool is_grid_line(QRgb pixel) {
+    return (pixel & 0xffffff) == 0x454545 || (pixel & 0xffffff) == 0xaaaaaa;
+}
+
+}  // namespace
+
+class PlotDemoWindowTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void showsFiveSeriesOnAGridAndClosesCleanly();
+};
+
+void PlotDemoWindowTest::showsFiveSeriesOnAGridAndClosesCleanly() {
+    XcbConnection x;
+    QVERIFY(!xcb_connection_has_error(x.connection));
+
+    QProcess demo;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    demo.setProcessEnvironment(env);
+    demo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    demo.start(VANTREL_PLOT_DEMO, {});
+    QVERIFY(demo.waitForStarted());
+
+    std::optional<xcb_window_t> window;
+    QTRY_VERIFY_WITH_TIMEOUT((window = find_window(x.connection, "Vantrel Plotter")).has_value(),
+                             10000);
+    // Five series appear by 4 s; by 9 s their starting zeros have left the 100-sample history.
+    QTest::qWait(9000);
+    const QImage picture =
+        QGuiApplication::primaryScreen()->grabWindow(*window).toImage().convertToFormat(
+            QImage::Format_RGB32);
+    QVERIFY(picture.save(VANTREL_PLOT_CAPTURE));
+    qInfo("window captured to %s", VANTREL_PLOT_CAPTURE);
+    QCOMPARE(picture.size(), QSize(800, 400));
+
+    QVERIFY2(count_colour(picture, qRgb(31, 31, 31)) > picture.width() * picture.height() / 4,
+             "the canvas is not gray12");
+    for (const char* colour : {"#cc6666", "#b7cc66", "#66cc8e", "#668ecc", "#b766cc"}) {
+        QVERIFY2(count_colour(picture, QColor::fromString(colour).rgb()) > 100, colour);
+    }
+
+    // Grid lines start at the left edge; their labels sit at x = 10 in light grey.
+    int grid_lines = 0;
+    int labelled = 0;
+    for (int y = 6; y < picture.height() - 6; ++y) {
+        if (!is_grid_line(picture.pixel(2, y))) {
+            continue;
+        }
+        ++grid_lines;
+        int label_pixels = 0;
+        for (int dy : {-4, -3, -2, 2, 3, 4}) {
+            for (int px = 10; px < 50; ++px) {
+                const QColor c(picture.pixel(px, y + dy));
+                label_pixels += c.red() == c.green() && c.green() == c.blue() && c.red() > 100;
+            }
+        }
+        labelled += label_pixels >= 4;
+    }
+    QVERIFY2(grid_lines >= 9 && grid_lines <= 13, qPrintable(QString::number(grid_lines)));
+    QVERIFY2(labelled >= grid_lines - 1,
+             qPrintable(QString("%1 of %2").arg(labelled).arg(grid_lines)));
+
+    request_close(x.connection, *window);
+    QVERIFY(demo.waitForFinished(10000));
+    QCOMPARE(demo.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(demo.exitCode(), 0);
+}
+
+QTEST_MAIN(PlotDemoWindowTest)
+#include "plot_demo_window_test.moc"
