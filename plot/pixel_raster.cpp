@@ -65,14 +65,11 @@ void band(const PixelRaster& r, Point a, Point b, std::uint32_t colour, int line
     const int last = std::min(floor_int(major(b) - 0.5), major_limit - 1);
     // Measured across the major axis, a band of line_width / cos(angle) is line_width wide
     // across the segment itself.
-    const double across = line_width * std::sqrt(1 + slope * slope);
-    const int pixels_across = static_cast<int>(across + 0.5);
-    const double half = pixels_across * 0.5;
+    const double half = line_width * std::sqrt(1 + slope * slope) / 2;
     double centre = minor(a) + (first + 0.5 - major(a)) * slope;
     for (int m = first; m <= last; ++m, centre += slope) {
-        const int start = ceil_int(centre - half - 0.5);
-        const int from = std::max(start, 0);
-        const int to = std::min(start + pixels_across, minor_limit);
+        const int from = std::max(ceil_int(centre - half - 0.5), 0);
+        const int to = std::min(ceil_int(centre + half - 0.5), minor_limit);
         for (int n = from; n < to; ++n) {
             if constexpr (steep) {
                 r.pixels[static_cast<std::ptrdiff_t>(m) * r.stride + n] = colour;
