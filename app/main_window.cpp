@@ -16,6 +16,7 @@
 
 #include "console_view.h"
 #include "gui_call.h"
+#include "plot_bridge.h"
 #include "send_field.h"
 #include "serial_reader.h"
 
@@ -70,7 +71,8 @@ MainWindow::MainWindow(PortScanner scan_ports, QWidget* parent)
       scan_serial_ports_(std::move(scan_ports)),
       ser_(std::make_shared<Latest<std::shared_ptr<SerialPort>>>()),
       messagebuffer_(std::make_shared<Latest<std::string>>()),
-      gui_call_(std::make_shared<GuiCall>(this)) {
+      gui_call_(std::make_shared<GuiCall>(this)),
+      plot_bridge_(new PlotBridge(this, messagebuffer_)) {
     setWindowTitle(QStringLiteral("Vantrel Serial Tool"));
     build_rows();
     refresh_ports();
@@ -129,6 +131,7 @@ void MainWindow::build_rows() {
     open_plot_button_ = named(new QPushButton(QStringLiteral("Open Plot"), main_frame), "open_plot",
                               QStringLiteral("Open plot"));
     options_row->addWidget(open_plot_button_);
+    connect(open_plot_button_, &QPushButton::clicked, plot_bridge_, &PlotBridge::open_plot_w_root);
 
     text_display_ = named(new ConsoleView(main_frame), "console", QStringLiteral("Console"));
     rows->addWidget(text_display_, 1);
@@ -173,9 +176,11 @@ void MainWindow::toggle_serial() {
                               ser_,       messagebuffer_, std::make_shared<Sink>(this, gui_call_)};
         // A daemon: it ends by itself after Pause and is never waited for.
         std::thread(start_serial, std::move(context)).detach();
+        plot_bridge_->start_feed();
         runbutton_->setText(QStringLiteral("Pause"));
     } else {
         run_->clear();
+        plot_bridge_->stop_feed();
         runbutton_->setText(QStringLiteral("Run"));
     }
 }

@@ -19,6 +19,7 @@ namespace vantrel {
 
 class ConsoleView;
 class GuiCall;
+class PlotBridge;
 class SendField;
 
 // The serial terminal: port and baud choice, Run/Pause, the console and the send field.
@@ -40,8 +41,7 @@ class MainWindow : public QMainWindow {
     int fontsize() const { return fontsize_; }
     std::string messagebuffer() const { return messagebuffer_->get(); }
 
-    // The record hand-over read by the plot feed.
-    std::shared_ptr<const Latest<std::string>> latest_record() const { return messagebuffer_; }
+    PlotBridge& plot_bridge() const { return *plot_bridge_; }
 
   signals:
     // The user asked to close the window; the entry point ends the process.
@@ -67,6 +67,7 @@ class MainWindow : public QMainWindow {
     std::shared_ptr<Latest<std::shared_ptr<SerialPort>>> ser_;
     std::shared_ptr<Latest<std::string>> messagebuffer_;
     std::shared_ptr<GuiCall> gui_call_;
+    PlotBridge* plot_bridge_ = nullptr;
 
     QComboBox* port_menu_ = nullptr;
     QComboBox* baud_menu_ = nullptr;

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <memory>
+#include <string>
+
+#include "latest.h"
+
+class QWidget;
+
+namespace vantrel {
+
+class PeriodicSleeper;
+class Plot;
+class PlotInbox;
+
+// Connects the console to the live plotter: "Open Plot" opens one plot window, and during a run
+// a feed thread hands the latest record to it every 10 ms.
+//
+// The feed never touches the plot widget: it writes the plot's inbox, which outlives the widget,
+// so closing the plot window at any moment is safe, and the feed never waits for the GUI.
+class PlotBridge : public QObject {
+    Q_OBJECT
+  public:
+    PlotBridge(QWidget* main_window, std::shared_ptr<const Latest<std::string>> messagebuffer);
+    ~PlotBridge() override;
+
+    void open_plot_w_root();
+    // On Run: a new feed, whatever became of the reader.
+    void start_feed();
+    // On Pause: stops the feed, then pauses the plot, so no set() of the feed follows the pause.
+    void stop_feed();
+
+    // The live plot, or null when none is open.
+    Plot* plotwindow() const;
+
+  private:
+    QWidget* main_window_;
+    std::shared_ptr<const Latest<std::string>> messagebuffer_;
+    // The open plot's inbox, or null: what the feed thread reads instead of the widget.
+    std::shared_ptr<Latest<std::shared_ptr<PlotInbox>>> plot_inbox_;
+    QPointer<Plot> plotwindow_;
+    std::unique_ptr<PeriodicSleeper> plot_handler_;
+};
+
+}  // namespace vantrel
