@@ -1,0 +1,165 @@
+// The whole tool at work: the console and an open plot, fed by the simulated device through a
+// pseudo-terminal. Prints the tool's CPU use as a share of one core and its resident memory.
+// The device runs in a process of its own, so its CPU is not counted.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "main_window.h"
+#include "plot.h"
+#include "plot_bridge.h"
+
+namespace {
+
+constexpr double warm_up_s = 5;
+constexpr double measured_s = 20;
+
+double cpu_seconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+long rss_kib() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return 0;
+}
+
+void wait_ms(double ms) {
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(ms), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The simulated device, started on a pseudo-terminal of its own; its first line is the path.
+struct Device {
+    pid_t pid = -1;
+    std::string path;
+
+    Device(const std::string& simulator, int rate, bool sending) {
+        int out[2];
+        if (pipe(out) != 0) std::perror("pipe");
+        pid = fork();
+        if (pid == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            const std::string rate_text = std::to_string(rate);
+            if (sending) {
+                execl(simulator.c_str(), simulator.c_str(), "--series", "3", "--tab", "--rate",
+                      rate_text.c_str(), static_cast<char*>(nullptr));
+            } else {
+                execl(simulator.c_str(), simulator.c_str(), "--count", "0",
+                      static_cast<char*>(nullptr));
+            }
+            _exit(127);
+        }
+        close(out[1]);
+        char c;
+        while (read(out[0], &c, 1) == 1 && c != '\n') path += c;
+        close(out[0]);
+    }
+    ~Device() {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+};
+
+struct Scenario {
+    const char* name;
+    int rate;  // records per second, 0 for a device that sends nothing
+    int history;
+    bool plot;
+};
+
+struct Outcome {
+    double core_share = 0;
+    long rss = 0;
+    long records_sent = 0;
+    long records_shown = 0;
+};
+
+Outcome measure(const std::string& simulator, const Scenario& scenario) {
+    vantrel::MainWindow window([] { return std::vector<std::string>{}; });
+    window.show();
+    Device device(simulator, scenario.rate, scenario.rate > 0);
+    window.findChild<QComboBox*>(QStringLiteral("port"))
+        ->setEditText(QString::fromStdString(device.path));
+    if (scenario.plot) {
+        window.plot_bridge().open_plot_w_root();
+        auto* history = window.plot_bridge().plotwindow()->findChild<QLineEdit*>(
+            QStringLiteral("history"));
+        history->setText(QString::number(scenario.history));
+        QTest::keyClick(history, Qt::Key_Return);
+    }
+    auto* console = window.findChild<QPlainTextEdit*>(QStringLiteral("console"));
+    window.findChild<QPushButton*>(QStringLiteral("run"))->click();
+    wait_ms(warm_up_s * 1000);
+
+    const long lines_before = console->document()->blockCount();
+    const double cpu_before = cpu_seconds();
+    QElapsedTimer wall;
+    wall.start();
+    wait_ms(measured_s * 1000);
+    Outcome outcome;
+    outcome.core_share = (cpu_seconds() - cpu_before) / (static_cast<double>(wall.nsecsElapsed()) / 1e9);
+    outcome.rss = rss_kib();
+    // Each record is three lines and the empty line the tab leaves.
+    outcome.records_shown = (console->document()->blockCount() - lines_before) / 4;
+    outcome.records_sent = static_cast<long>(scenario.rate * measured_s);
+    window.findChild<QPushButton*>(QStringLiteral("run"))->click();
+    return outcome;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s PATH-TO-vantrel-device-sim\n", argv[0]);
+        return 2;
+    }
+    const std::string simulator = argv[1];
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    int qt_argc = 1;
+    QApplication app(qt_argc, argv);
+
+    const Scenario scenarios[] = {
+        {"a_50_per_s_history_1000", 50, 1000, true},
+        {"b_1000_per_s_history_1000", 1000, 1000, true},
+        {"c_1000_per_s_history_100000", 1000, 100000, true},
+        {"a_without_plot_window", 50, 1000, false},
+        {"a_without_data", 0, 1000, true},
+    };
+    double share[std::size(scenarios)] = {};
+    for (std::size_t i = 0; i < std::size(scenarios); ++i) {
+        const Outcome o = measure(simulator, scenarios[i]);
+        share[i] = o.core_share;
+        std::printf("%s: CPU %.1f %% of one core, resident memory %.1f MB, records shown %ld of "
+                    "about %ld sent\n",
+                    scenarios[i].name, 100 * o.core_share, static_cast<double>(o.rss) / 1024,
+                    o.records_shown, o.records_sent);
+    }
+    std::printf("target cpu_a_50_per_s_history_1000_percent: %.1f (goal <= 3)\n", 100 * share[0]);
+    std::printf("target cpu_b_1000_per_s_history_1000_percent: %.1f (goal <= 10)\n", 100 * share[1]);
+    std::printf("target cpu_c_1000_per_s_history_100000_percent: %.1f (goal <= 12)\n",
+                100 * share[2]);
+    return 0;
+}
