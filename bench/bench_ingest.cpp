@@ -50,8 +50,7 @@ double cpu_seconds() {
 long rss_kib() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
     }
     return 0;
 }
@@ -82,8 +81,7 @@ std::size_t pty_capacity_per_pass() {
 // the pty takes them), from a child process, so that its CPU is not the tool's.
 pid_t start_device(PtyPair& device, double seconds, double bytes_per_second) {
     const pid_t child = fork();
-    if (child != 0)
-        return child;
+    if (child != 0) return child;
     const auto start = steady_clock::now();
     long index = 0;
     std::string batch;
@@ -151,8 +149,7 @@ IngestResult ingest(double seconds, double bytes_per_second) {
     QEventLoop loop;
     QTimer check;
     QObject::connect(&check, &QTimer::timeout, [&] {
-        if (window.messagebuffer() == "end" || wall.elapsed() > (seconds + 20) * 1000)
-            loop.quit();
+        if (window.messagebuffer() == "end" || wall.elapsed() > (seconds + 20) * 1000) loop.quit();
     });
     check.start(20);
     loop.exec();
