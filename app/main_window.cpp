@@ -144,6 +144,11 @@ void MainWindow::build_rows() {
     connect(entry_, &SendField::return_pressed, this, &MainWindow::send_data);
     connect(entry_, &SendField::key_pressed, this, &MainWindow::entry_keypress);
     connect(autosend_, &QAction::toggled, entry_, &SendField::set_tab_is_typed);
+
+    const QList<QWidget*> tab_order{port_menu_, refresh,           baud_menu_,    runbutton_,
+                                    options,    open_plot_button_, text_display_, entry_};
+    for (qsizetype i = 1; i < tab_order.size(); ++i)
+        setTabOrder(tab_order[i - 1], tab_order[i]);
 }
 
 std::string MainWindow::port_var() const {

@@ -95,6 +95,24 @@ class MainWindowTest : public QObject {
         QCOMPARE(window.port_var(), std::string());
     }
 
+    void tab_visits_the_controls_in_reading_order() {
+        make_window();
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        widget<QComboBox>("port")->setFocus();
+        QStringList visited;
+        for (int i = 0; i < 8; ++i) {
+            QWidget* focused = QApplication::focusWidget();
+            // The port field's line edit stands for the port drop-down.
+            while (focused && focused->objectName().isEmpty())
+                focused = focused->parentWidget();
+            visited << (focused ? focused->objectName() : QStringLiteral("?"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(visited, (QStringList{"port", "refresh", "baudrate", "run", "options", "open_plot",
+                                       "console", "send"}));
+    }
+
     void refresh_selects_the_last_listed_port() {
         auto& window = make_window({"/dev/A", "/dev/B", "/dev/C"});
         auto* port = widget<QComboBox>("port");
