@@ -1,0 +1,155 @@
+// The plot model driven as its widget drives it, by steps read from the input, one per line:
+//   m<message>  set a new message (';' stands for a newline) and run a plot tick on it
+//   t           another plot tick on the same message
+//   p           pause drawing until the next message
+//   r<w> <h>    the plot area is now w x h pixels
+//   h<text>     Return in the history entry showing <text>
+//   s<a;b;...>  Return in a scale entry; series i's entry shows the i-th text, or what it
+//               showed before where none is given
+// Any other line is a new message as it stands.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_check.h"
+#include "plot_model.h"
+
+namespace vantrel {
+namespace {
+
+// Histories small enough for many steps a second; larger lengths are refused and reported.
+constexpr std::size_t memory_limit = 16u << 20;
+constexpr int largest_side = 4000;
+
+std::vector<std::string> split(std::string_view text, char separator) {
+    std::vector<std::string> pieces(1);
+    for (const char c : text) {
+        if (c == separator) {
+            pieces.emplace_back();
+        } else {
+            pieces.back().push_back(c);
+        }
+    }
+    return pieces;
+}
+
+int read_side(std::string_view& text) {
+    while (text.starts_with(' '))
+        text.remove_prefix(1);
+    int side = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), side);
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+    return error == std::errc{} ? std::clamp(side, 0, largest_side) : 0;
+}
+
+bool finite_point(const Point& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+void check_invariants(const PlotModel& model) {
+    const SeriesTable& table = model.table();
+    require(table.historylen() >= 2, "a history holds at least two samples");
+    require(table.labels().size() == table.size(), "one label per series");
+    std::vector<std::string> sorted = table.labels();
+    std::sort(sorted.begin(), sorted.end());
+    require(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end(), "labels unique");
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        require(table.row(i).size() == table.historylen(), "every row historylen long");
+        require(std::isfinite(table.scale(i)), "every scale finite");
+        require(model.items().contains(model.curve(i)), "every series has its curve");
+        require(model.items().contains(model.name_tag(i)), "every series has its name tag");
+        require(model.items()[model.name_tag(i)].text == table.labels()[i],
+                "a name tag shows its own label");
+    }
+    const ValueRange& range = model.range();
+    require(std::isfinite(range.min()) && std::isfinite(range.max()), "the range is finite");
+    require(range.max() > range.min(), "max above min");
+
+    for (const ItemId id : model.temp_tags()) {
+        require(model.items().contains(id), "the grid's items are on the canvas");
+    }
+    require(model.items().stacked().size() == 2 * table.size() + model.temp_tags().size(),
+            "the canvas holds the series' items and the grid's, nothing else");
+    for (const auto& [id, item] : model.items().stacked()) {
+        require(std::all_of(item.points.begin(), item.points.end(), finite_point),
+                "every item sits at a finite place");
+    }
+}
+
+class Driver {
+  public:
+    void step(std::string_view line) {
+        out_.str({});
+        const char op = line.empty() ? '\0' : line[0];
+        std::string_view argument = line.empty() ? line : line.substr(1);
+        switch (op) {
+            case 'm': {
+                std::string message(argument);
+                std::replace(message.begin(), message.end(), ';', '\n');
+                set(std::move(message));
+                break;
+            }
+            case 't':
+                tick();
+                break;
+            case 'p':
+                paused_ = true;
+                break;
+            case 'r': {
+                const int w = read_side(argument);
+                const int h = read_side(argument);
+                model_.on_resize(w, h, paused_, out_);
+                break;
+            }
+            case 'h':
+                model_.set_history(argument, out_);
+                break;
+            case 's': {
+                std::vector<std::string> entries = split(argument, ';');
+                entries.resize(std::min(entries.size(), model_.table().size()));
+                for (std::size_t i = entries.size(); i < model_.table().size(); ++i) {
+                    entries.push_back(model_.scale_text(i));
+                }
+                model_.rescale(entries, out_);
+                break;
+            }
+            default:
+                set(std::string(line));
+                break;
+        }
+        check_invariants(model_);
+    }
+
+  private:
+    void set(std::string message) {
+        message_ = std::move(message);
+        paused_ = false;
+        tick();
+    }
+    void tick() {
+        if (model_.tick(message_, out_).sampled) model_.draw(paused_, out_);
+    }
+
+    PlotModel model_{800, 400, memory_limit};
+    std::ostringstream out_;
+    std::string message_;
+    bool paused_ = false;
+};
+
+}  // namespace
+}  // namespace vantrel
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    vantrel::Driver driver;
+    for (const std::string& line :
+         vantrel::split({reinterpret_cast<const char*>(data), size}, '\n')) {
+        driver.step(line);
+    }
+    return 0;
+}

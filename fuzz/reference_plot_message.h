@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantrel {
+
+// A slow reading of a plot message straight from its rules, on code points: trim the message,
+// split it at newlines, keep the lines with exactly one colon, trim the label, skip labels
+// already read, trim the value field and cut it at its first space, read a finite decimal.
+struct ReferencePlotData {
+    std::vector<std::string> labels;
+    std::vector<double> values;
+    std::size_t failures = 0;  // value fields that were not a number
+};
+
+// `message` must be valid UTF-8, as every record is.
+ReferencePlotData reference_plot_message(std::string_view message);
+
+}  // namespace vantrel
