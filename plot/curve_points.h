@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "column_summary.h"
 #include "history_ring.h"
 #include "point.h"
 #include "value_range.h"
@@ -20,8 +21,9 @@ Extremes scaled_extremes(const HistoryRing& row, double scale);
 // The curve of one series on a plot area w x h: sample k of n at x = k * (w / (n - 1)), the
 // oldest on the left edge and the newest exactly at x = w. When the history holds more than
 // twice w samples, each pixel column gets only its first, smallest, largest and last sample
-// (the M4 reduction), which draws the same picture at a cost bounded by the width.
+// (the M4 reduction), which draws the same picture at a cost bounded by the width; `columns`
+// keeps what that needs from one redraw to the next.
 void curve_points(const HistoryRing& row, double scale, const ValueRange& range, double w, double h,
-                  std::vector<Point>& out);
+                  ColumnSummary& columns, std::vector<Point>& out);
 
 }  // namespace vantrel

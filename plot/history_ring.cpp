@@ -1,6 +1,7 @@
 #include "history_ring.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace vantrel {
 namespace {
@@ -30,6 +31,7 @@ void HistoryRing::push(double value) {
     if (samples_.empty()) {
         return;
     }
+    ++pushes_;
     samples_[head_] = value;
     refresh_block(head_ / block);
     head_ = physical(1);
@@ -55,6 +57,11 @@ Extremes HistoryRing::extremes(std::size_t first, std::size_t last) const {
     Extremes e = physical_extremes(begin, samples_.size());
     e.add(physical_extremes(0, end));
     return e;
+}
+
+std::uint64_t HistoryRing::next_id() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
 }
 
 std::size_t HistoryRing::bytes_for(std::size_t length) {

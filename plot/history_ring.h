@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -22,6 +23,10 @@ class HistoryRing {
     void push(double value);
 
     std::size_t size() const { return samples_.size(); }
+    // Which history this is: a new one, also a resized copy, gets a new id.
+    std::uint64_t id() const { return id_; }
+    // Samples pushed since this history was made.
+    std::uint64_t pushes() const { return pushes_; }
     // Sample `k` counted from the oldest (0) to the newest (size() - 1).
     double at(std::size_t k) const { return samples_[physical(k)]; }
     double newest() const { return at(size() - 1); }
@@ -29,6 +34,14 @@ class HistoryRing {
     // The samples oldest first, as two runs: older then newer.
     std::span<const double> older_run() const;
     std::span<const double> newer_run() const;
+
+    // Asks the processor to fetch the memory that sample `k` and the extremes around it use.
+    void prefetch(std::size_t k) const {
+        if (k < size()) {
+            __builtin_prefetch(&samples_[physical(k)]);
+            __builtin_prefetch(&tree_[blocks() + physical(k) / block]);
+        }
+    }
 
     Extremes extremes() const { return tree_[1]; }
     // Extremes of samples [first, last), counted from the oldest.
@@ -51,6 +64,10 @@ class HistoryRing {
     void refresh_block(std::size_t b);
     void build_tree();
 
+    static std::uint64_t next_id();
+
+    std::uint64_t id_ = next_id();
+    std::uint64_t pushes_ = 0;
     std::vector<double> samples_;
     std::size_t head_ = 0;  // slot of the oldest sample, the next one overwritten
     // Bottom-up segment tree: block b's leaf at blocks() + b, node p over nodes 2p and 2p + 1.

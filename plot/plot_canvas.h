@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "canvas_items.h"
+#include "curve_layer.h"
 
 namespace vantrel {
 
 // The plot area: paints a CanvasItems list on the "gray12" background, bottom item first.
-// Curves go through draw_polyline straight into the image, since Qt's wide-pen stroker costs
-// tens of milliseconds for a few thousand points.
+// Curves are drawn by a CurveLayer, since Qt's wide-pen stroker costs tens of milliseconds for a
+// few thousand points; grid lines and texts by QPainter, in stacking order with them.
 class PlotCanvas : public QWidget {
     Q_OBJECT
   public:
@@ -31,6 +32,7 @@ class PlotCanvas : public QWidget {
 
     const CanvasItems& items_;
     QImage image_;
+    CurveLayer curves_;
     bool stale_ = true;
     std::vector<Point> scaled_points_;  // a curve in device pixels, on high-density screens
 };

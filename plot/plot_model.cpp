@@ -25,7 +25,7 @@ TickResult PlotModel::tick(std::string_view message, std::ostream& out) {
     }
     for (std::size_t i = series_items_.size(); i < table_.size(); ++i) {
         const ItemId curve_id = items_.add(curve_item());
-        series_items_.push_back({curve_id, items_.add(name_tag_item(table_.labels()[i]))});
+        series_items_.push_back({curve_id, items_.add(name_tag_item(table_.labels()[i])), {}});
     }
     if (change.added > 0) {
         recolour();
@@ -91,7 +91,7 @@ void PlotModel::place_curves() {
     for (std::size_t i = 0; i < table_.size(); ++i) {
         const HistoryRing& row = table_.row(i);
         CanvasItem& curve = items_[series_items_[i].curve];
-        curve_points(row, table_.scale(i), range_, w_, h_, curve.points);
+        curve_points(row, table_.scale(i), range_, w_, h_, series_items_[i].columns, curve.points);
         items_[series_items_[i].name_tag].points = {
             {w_ + textoffset.x,
              disp(scaled(row.newest(), table_.scale(i)), range_, h_) + textoffset.y}};

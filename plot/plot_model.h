@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "canvas_items.h"
+#include "column_summary.h"
 #include "series_table.h"
 #include "value_range.h"
 
@@ -64,6 +65,7 @@ class PlotModel {
     struct SeriesItems {
         ItemId curve;
         ItemId name_tag;
+        ColumnSummary columns;  // kept between redraws for long histories
     };
 
     bool rebuild_grid(std::ostream& out);

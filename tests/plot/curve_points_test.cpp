@@ -35,7 +35,8 @@ TEST(CurvePoints, SpacesEverySampleFromLeftEdgeToRightEdge) {
     }
     const ValueRange range = range_of(ring, 1);
     std::vector<Point> points;
-    curve_points(ring, 1, range, 790, 400, points);
+    ColumnSummary columns;
+    curve_points(ring, 1, range, 790, 400, columns, points);
     ASSERT_EQ(points.size(), 100u);
     for (std::size_t k = 0; k < points.size(); ++k) {
         EXPECT_DOUBLE_EQ(points[k].x, static_cast<double>(k) * (790.0 / 99));
@@ -53,7 +54,8 @@ TEST(CurvePoints, NegativeScaleTurnsTheCurveUpsideDown) {
     EXPECT_EQ(range.max(), -1);
     EXPECT_EQ(range.min(), -10);
     std::vector<Point> points;
-    curve_points(ring, -1, range, 100, 400, points);
+    ColumnSummary columns;
+    curve_points(ring, -1, range, 100, 400, columns, points);
     EXPECT_DOUBLE_EQ(points.front().y, 20);
     EXPECT_DOUBLE_EQ(points.back().y, 380);
 }
@@ -65,7 +67,8 @@ TEST(CurvePoints, OverflowingScaleStaysFinite) {
     const ValueRange range = range_of(ring, 1e10);
     EXPECT_TRUE(std::isfinite(range.max() - range.min()));
     std::vector<Point> points;
-    curve_points(ring, 1e10, range, 100, 400, points);
+    ColumnSummary columns;
+    curve_points(ring, 1e10, range, 100, 400, columns, points);
     for (const Point& p : points) {
         EXPECT_TRUE(std::isfinite(p.y));
     }
@@ -74,7 +77,8 @@ TEST(CurvePoints, OverflowingScaleStaysFinite) {
 TEST(CurvePoints, DrawsEverySampleUpToTwiceTheWidth) {
     const HistoryRing ring = noisy_history(200, 1);
     std::vector<Point> points;
-    curve_points(ring, 1, range_of(ring, 1), 100, 400, points);
+    ColumnSummary columns;
+    curve_points(ring, 1, range_of(ring, 1), 100, 400, columns, points);
     EXPECT_EQ(points.size(), 200u);
 }
 
@@ -89,7 +93,8 @@ TEST_P(CurvePointsM4, KeepsEachColumnsFirstLastAndExtent) {
     const HistoryRing ring = noisy_history(n, static_cast<unsigned>(n));
     const ValueRange range = range_of(ring, 2);
     std::vector<Point> points;
-    curve_points(ring, 2, range, w, h, points);
+    ColumnSummary columns;
+    curve_points(ring, 2, range, w, h, columns, points);
     EXPECT_LE(points.size(), 4 * (static_cast<std::size_t>(w) + 1));
 
     struct Column {

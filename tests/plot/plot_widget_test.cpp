@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "capture_stdout.h"
-#include "pixel_raster.h"
+#include "curve_layer.h"
 #include "plot.h"
 #include "plot_canvas.h"
 
@@ -303,7 +303,7 @@ void PlotWidgetTest::feedThreadOutlivesThePlot() {
     feed.join();
 }
 
-// The curves are drawn by draw_polyline, not by Qt's (slow) wide pen: both must paint nearly
+// The curves are drawn by a CurveLayer, not by Qt's (slow) wide pen: both must paint nearly
 // the same pixels, on smooth and on noisy data.
 void PlotWidgetTest::curvesLookLikeQtsWidePen() {
     std::mt19937 random(3);
@@ -325,10 +325,11 @@ void PlotWidgetTest::curvesLookLikeQtsWidePen() {
             painter.setPen(QPen(Qt::white, 2));
             painter.drawPolyline(polygon);
         }
-        vantrel::draw_polyline(
-            {reinterpret_cast<std::uint32_t*>(own.bits()), static_cast<int>(own.bytesPerLine() / 4),
-             own.width(), own.height()},
-            points, 0xffffffff, 2);
+        vantrel::CurveLayer layer;
+        layer.reset(own.width(), own.height());
+        layer.add(points, 0xffffffff, 2);
+        layer.composite_into({reinterpret_cast<std::uint32_t*>(own.bits()),
+                              static_cast<int>(own.bytesPerLine() / 4), own.width(), own.height()});
         int qt_pixels = 0, differing = 0;
         for (int y = 0; y < 400; ++y) {
             for (int x = 0; x < 800; ++x) {

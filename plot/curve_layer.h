@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "point.h"
+
+namespace vantrel {
+
+// A 32-bit pixel buffer owned elsewhere (a QImage's bits, for one), row after row.
+struct PixelRaster {
+    std::uint32_t* pixels;
+    int stride;  // pixels from one row to the next
+    int width;
+    int height;
+};
+
+// Curves drawn the fast way. A plot curve runs left to right, so within each pixel column it
+// covers one run of rows; the layer finds that run per column from the segments (in time bounded
+// by the columns they cross, not by their pixels). At composite time each column's runs are
+// resolved from the topmost curve down into pieces that do not overlap, and the pieces are
+// written tile by tile, so every target pixel is written at most once and in cache-friendly
+// order. Where a general wide-pen stroker costs milliseconds per thousand points, this costs
+// about a microsecond per column.
+//
+// A segment covers the pixels whose centres lie within a band `line_width` wide across the
+// segment (measured along the minor axis and widened by the slope), with square caps reaching
+// half the width beyond each end: the pixels an aliased wide pen covers.
+class CurveLayer {
+  public:
+    // An empty layer of `width` x `height` pixels.
+    void reset(int width, int height);
+
+    // Draws the polyline through `points`, whose x never decreases, over what the layer holds.
+    void add(const std::vector<Point>& points, std::uint32_t colour, int line_width);
+
+    bool empty() const { return pending_first_ > pending_last_; }
+
+    // Puts every curve added since the last composite over `target`, which must be the layer's
+    // size, and leaves the layer empty.
+    void composite_into(const PixelRaster& target);
+    // The same for columns first_column to last_column only: what is about to be painted over
+    // those columns goes over these curves, and later curves over it. The other columns keep
+    // their curves for a later composite.
+    void composite_into(const PixelRaster& target, int first_column, int last_column);
+
+  private:
+    struct Run {
+        int first;
+        int last;
+    };
+    struct Piece {
+        int first;
+        int last;
+        std::uint32_t colour;
+    };
+
+    void cover(int column, int first_row, int last_row);
+    void add_flat(Point a, Point b, double half);
+    void add_steep(Point a, Point b, double half);
+    void resolve_column(int column);
+
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint32_t> colours_;  // per curve added, bottom first
+    int pending_first_ = 0;               // columns that may still hold runs
+    int pending_last_ = -1;
+    std::vector<Run> runs_;  // run of curve i in column x at i * width_ + x
+    // Scratch of resolve_column and composite_into, kept to spare allocations per frame.
+    std::vector<Run> covered_;
+    std::vector<Piece> pieces_;              // the resolved pieces of all columns, column by column
+    std::vector<std::size_t> column_start_;  // where column x's pieces begin in pieces_
+    std::vector<std::size_t> next_piece_;    // per column: first piece not yet written
+};
+
+}  // namespace vantrel
