@@ -19,9 +19,9 @@ struct PixelRaster {
 // covers one run of rows; the layer finds that run per column from the segments (in time bounded
 // by the columns they cross, not by their pixels). At composite time each column's runs are
 // resolved from the topmost curve down into pieces that do not overlap, and the pieces are
-// written tile by tile, so every target pixel is written at most once and in cache-friendly
-// order. Where a general wide-pen stroker costs milliseconds per thousand points, this costs
-// about a microsecond per column.
+// written tile by tile, so a composite writes each target pixel at most once and in cache-friendly
+// order. Where Qt's wide-pen stroker takes about 10 ms for eight curves of a thousand points,
+// this takes well under one.
 //
 // A segment covers the pixels whose centres lie within a band `line_width` wide across the
 // segment (measured along the minor axis and widened by the slope), with square caps reaching

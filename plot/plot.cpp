@@ -17,18 +17,23 @@ namespace {
 
 constexpr int tick_ms = 33;
 constexpr int entry_chars = 5;
+// The window's size at first; the plot area takes it until the window is laid out.
+constexpr int window_width = 800;
+constexpr int window_height = 400;
+// Room for the entry's frame and its inner margins around the characters.
+constexpr int entry_padding = 8;
 
 QLineEdit* make_entry(const QString& text, QWidget* parent) {
     auto* entry = new QLineEdit(text, parent);
     const int text_width = entry->fontMetrics().horizontalAdvance(QString(entry_chars, '0'));
-    entry->setFixedWidth(text_width +
-                         2 * entry->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8);
+    entry->setFixedWidth(
+        text_width + 2 * entry->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + entry_padding);
     return entry;
 }
 
 }  // namespace
 
-Plot::Plot(QWidget* parent_window) : QFrame(parent_window), model_(800, 400) {
+Plot::Plot(QWidget* parent_window) : QFrame(parent_window), model_(window_width, window_height) {
     setup_graphics(parent_window);
     tick_timer_.setSingleShot(true);
     connect(&tick_timer_, &QTimer::timeout, this, &Plot::plotloop);
@@ -67,7 +72,7 @@ void Plot::draw() {
 
 void Plot::setup_graphics(QWidget* parent_window) {
     parent_window->setWindowTitle("Vantrel Plotter");
-    parent_window->resize(800, 400);
+    parent_window->resize(window_width, window_height);
     if (auto* main_window = qobject_cast<QMainWindow*>(parent_window)) {
         main_window->setCentralWidget(this);
     } else {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "parse_number.h"
 #include "physical_memory.h"
@@ -45,10 +46,7 @@ TableChange SeriesTable::update(const PlotData& data, std::ostream& out) {
 }
 
 void SeriesTable::remove_missing(const PlotData& data, TableChange& change, std::ostream& out) {
-    std::unordered_map<std::string_view, std::size_t> wanted;
-    for (const std::string& label : data.labels) {
-        wanted.emplace(label, 0);
-    }
+    const std::unordered_set<std::string_view> wanted(data.labels.begin(), data.labels.end());
     for (std::size_t i = labels_.size(); i-- > 0;) {
         if (!wanted.contains(labels_[i])) {
             change.removed.push_back(i);
@@ -63,10 +61,9 @@ void SeriesTable::remove_missing(const PlotData& data, TableChange& change, std:
 }
 
 void SeriesTable::add_new(const PlotData& data, TableChange& change, std::ostream& out) {
-    std::unordered_map<std::string_view, std::size_t> known;
-    for (const std::string& label : labels_) {
-        known.emplace(label, 0);
-    }
+    // The views into labels_ must outlive its growth below: no reallocation may move them.
+    labels_.reserve(labels_.size() + data.labels.size());
+    std::unordered_set<std::string_view> known(labels_.begin(), labels_.end());
     for (const std::string& label : data.labels) {
         if (known.contains(label)) {
             continue;
@@ -85,7 +82,7 @@ void SeriesTable::add_new(const PlotData& data, TableChange& change, std::ostrea
         }
         labels_.push_back(label);
         scales_.push_back(saved_scales_.find(label).value_or(1.0));
-        known.emplace(labels_.back(), 0);
+        known.insert(label);
         ++change.added;
         out << "added new series: " << label << std::endl;
     }
