@@ -107,6 +107,9 @@ TEST(SeriesTableMemory, EvenWithoutSeriesOneHistoryMustFit) {
 }
 
 TEST(SeriesTableMemory, HistoryThatCannotBeAllocatedIsRefused) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer ends the process where operator new would throw";
+#endif
     std::ostringstream out;
     SeriesTable table(std::numeric_limits<std::size_t>::max());
     table.update({{"a"}, {1}}, out);
