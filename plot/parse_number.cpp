@@ -76,17 +76,25 @@ std::optional<DecimalShape> match_decimal(std::string_view s) {
 }  // namespace
 
 std::optional<double> parse_decimal(std::string_view field) {
-    const std::optional<DecimalShape> shape = match_decimal(field);
-    if (!shape) {
+    // from_chars reads the grammar of a decimal number, minus the plus sign, plus the words for
+    // infinity and not-a-number: a number must start with a digit or a point after its sign.
+    std::string_view unsigned_part = field;
+    if (unsigned_part.starts_with('+') || unsigned_part.starts_with('-')) {
+        unsigned_part.remove_prefix(1);
+    }
+    if (unsigned_part.empty() || !(is_digit(unsigned_part[0]) || unsigned_part[0] == '.')) {
         return std::nullopt;
     }
-    // from_chars takes no plus sign; the grammar is already checked, so it reads the rest whole.
     const char* first = field.data() + (field[0] == '+' ? 1 : 0);
     const char* last = field.data() + field.size();
     double value = 0.0;
     const auto [end, error] = std::from_chars(first, last, value, std::chars_format::general);
     if (error == std::errc::result_out_of_range) {
         // Out of range either way: the first significant digit's decimal place tells which.
+        const std::optional<DecimalShape> shape = match_decimal(field);
+        if (!shape) {
+            return std::nullopt;
+        }
         const long long magnitude =
             shape->integer_digits - shape->leading_zeros - 1 + shape->exponent;
         if (magnitude < 0) {
@@ -94,7 +102,7 @@ std::optional<double> parse_decimal(std::string_view field) {
         }
         return std::nullopt;
     }
-    if (error != std::errc{} || end != last || !std::isfinite(value)) {
+    if (error != std::errc{} || end != last) {
         return std::nullopt;
     }
     return value;
