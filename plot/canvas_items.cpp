@@ -66,6 +66,10 @@ const CanvasItem& CanvasItems::operator[](ItemId id) const {
     return it->second;
 }
 
+bool CanvasItems::contains(ItemId id) const {
+    return find(id) != items_.end();
+}
+
 std::vector<std::pair<ItemId, CanvasItem>>::iterator CanvasItems::find(ItemId id) {
     const auto it = std::lower_bound(items_.begin(), items_.end(), id,
                                      [](const auto& item, ItemId key) { return item.first < key; });

@@ -38,6 +38,7 @@ class CanvasItems {
     void remove(ItemId id);
     CanvasItem& operator[](ItemId id);
     const CanvasItem& operator[](ItemId id) const;
+    bool contains(ItemId id) const;
 
     // Bottom to top.
     const std::vector<std::pair<ItemId, CanvasItem>>& stacked() const { return items_; }
