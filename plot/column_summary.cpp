@@ -45,7 +45,9 @@ void ColumnSummary::compute(const HistoryRing& row, const SampleX& x) {
     columns_.resize(count);
     std::size_t k = 0;
     for (std::size_t c = 0; c < count; ++c) {
-        k = std::max(k, static_cast<std::size_t>(static_cast<double>(c) / x.dx));
+        if (x.dx > 0) {  // on a plot area of no width, every sample is in column 0
+            k = std::max(k, static_cast<std::size_t>(static_cast<double>(c) / x.dx));
+        }
         while (k > 0 && static_cast<std::size_t>(x(k - 1)) >= c) {
             --k;
         }

@@ -55,6 +55,18 @@ TEST_P(ColumnSummaryTest, StaysEqualToAFreshSummaryAsSamplesComeIn) {
 
 INSTANTIATE_TEST_SUITE_P(Lengths, ColumnSummaryTest, ::testing::Values(120, 333, 1000, 5000));
 
+TEST(ColumnSummaryNoWidth, PutsEverySampleInOneColumn) {
+    HistoryRing row(300);
+    for (int i = 0; i < 300; ++i) {
+        row.push(i % 7);
+    }
+    ColumnSummary summary;
+    const SampleX x(0, 300);
+    expect_fresh(summary.update(row, x), row, x, 0);
+    row.push(9);
+    expect_fresh(summary.update(row, x), row, x, 1);
+}
+
 TEST(ColumnSummaryReplacedHistory, IsComputedAfresh) {
     HistoryRing row(500);
     for (int i = 0; i < 500; ++i) {

@@ -214,8 +214,13 @@ TEST_F(PlotModelTest, EachLabelFindsOnlyItsOwnItems) {
         EXPECT_EQ(model.items()[model.name_tag(i)].text, labels[i]);
         EXPECT_DOUBLE_EQ(model.items()[model.curve(i)].points.back().y, row_of_value(i + 1.0));
     }
+    const ItemId a_curve = model.curve(0);
+    const ItemId a_tag = model.name_tag(0);
     tick("a b: 2\n{a}: 3\n'a': 4\n\"a\": 5\n}: 6");
     ASSERT_EQ(model.table().size(), 5u);
+    EXPECT_FALSE(model.items().contains(a_curve));
+    EXPECT_FALSE(model.items().contains(a_tag));
+    EXPECT_TRUE(model.items().contains(model.curve(0)));
     EXPECT_EQ(count_kind(CanvasItem::Kind::curve), 5u);
     std::vector<std::string> tags;
     for (const auto& [id, item] : model.items().stacked()) {
