@@ -66,7 +66,8 @@ struct Device {
                 execl(simulator.c_str(), simulator.c_str(), "--series", "3", "--tab", "--rate",
                       rate_text.c_str(), static_cast<char*>(nullptr));
             } else {
-                execl(simulator.c_str(), simulator.c_str(), "--count", "0",
+                // Connected but silent: no record, and it stays until it is ended.
+                execl(simulator.c_str(), simulator.c_str(), "--count", "0", "--duration", "3600",
                       static_cast<char*>(nullptr));
             }
             _exit(127);

@@ -88,10 +88,15 @@ void Plot::setup_graphics(QWidget* parent_window) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     canvas_ = new PlotCanvas(model_.items(), this);
+    // Object names find the widgets in tests and UI automation; accessible names serve screen
+    // readers.
+    canvas_->setObjectName("canvas");
+    canvas_->setAccessibleName("Plot canvas");
     layout->addWidget(canvas_, 1);
     connect(canvas_, &PlotCanvas::resized, this, &Plot::on_resize);
 
     side_frame_ = new QGroupBox("Scale", this);
+    side_frame_->setObjectName("scale_panel");
     auto* side_layout = new QVBoxLayout(side_frame_);
     side_layout->setContentsMargins(5, 5, 5, 5);
     panel_layout_ = new QVBoxLayout;
@@ -101,6 +106,8 @@ void Plot::setup_graphics(QWidget* parent_window) {
     side_layout->addWidget(new QLabel("# pts:", side_frame_));
     QLineEdit* history_entry =
         make_entry(QString::number(SeriesTable::initial_historylen), side_frame_);
+    history_entry->setObjectName("history");
+    history_entry->setAccessibleName("Number of points");
     side_layout->addWidget(history_entry);
     connect(history_entry, &QLineEdit::returnPressed, this,
             [this, history_entry] { set_history(history_entry); });
@@ -116,6 +123,8 @@ void Plot::add_panel(std::size_t series) {
     label->setTextFormat(Qt::PlainText);
     row->addWidget(label, 1);
     QLineEdit* entry = make_entry(QString::fromStdString(model_.scale_text(series)), frame);
+    entry->setObjectName("scale");
+    entry->setAccessibleName(QStringLiteral("Scale of %1").arg(label->text()));
     row->addWidget(entry);
     connect(entry, &QLineEdit::returnPressed, this, &Plot::rescale);
     panel_layout_->addWidget(frame);
