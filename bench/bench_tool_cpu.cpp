@@ -74,7 +74,8 @@ struct Device {
         }
         close(out[1]);
         char c;
-        while (read(out[0], &c, 1) == 1 && c != '\n') path += c;
+        while (read(out[0], &c, 1) == 1 && c != '\n')
+            path += c;
         close(out[0]);
     }
     ~Device() {
@@ -105,8 +106,8 @@ Outcome measure(const std::string& simulator, const Scenario& scenario) {
         ->setEditText(QString::fromStdString(device.path));
     if (scenario.plot) {
         window.plot_bridge().open_plot_w_root();
-        auto* history = window.plot_bridge().plotwindow()->findChild<QLineEdit*>(
-            QStringLiteral("history"));
+        auto* history =
+            window.plot_bridge().plotwindow()->findChild<QLineEdit*>(QStringLiteral("history"));
         history->setText(QString::number(scenario.history));
         QTest::keyClick(history, Qt::Key_Return);
     }
@@ -120,7 +121,8 @@ Outcome measure(const std::string& simulator, const Scenario& scenario) {
     wall.start();
     wait_ms(measured_s * 1000);
     Outcome outcome;
-    outcome.core_share = (cpu_seconds() - cpu_before) / (static_cast<double>(wall.nsecsElapsed()) / 1e9);
+    outcome.core_share =
+        (cpu_seconds() - cpu_before) / (static_cast<double>(wall.nsecsElapsed()) / 1e9);
     outcome.rss = rss_kib();
     // Each record is three lines and the empty line the tab leaves.
     outcome.records_shown = (console->document()->blockCount() - lines_before) / 4;
@@ -153,13 +155,15 @@ int main(int argc, char* argv[]) {
     for (std::size_t i = 0; i < std::size(scenarios); ++i) {
         const Outcome o = measure(simulator, scenarios[i]);
         share[i] = o.core_share;
-        std::printf("%s: CPU %.1f %% of one core, resident memory %.1f MB, records shown %ld of "
-                    "about %ld sent\n",
-                    scenarios[i].name, 100 * o.core_share, static_cast<double>(o.rss) / 1024,
-                    o.records_shown, o.records_sent);
+        std::printf(
+            "%s: CPU %.1f %% of one core, resident memory %.1f MB, records shown %ld of "
+            "about %ld sent\n",
+            scenarios[i].name, 100 * o.core_share, static_cast<double>(o.rss) / 1024,
+            o.records_shown, o.records_sent);
     }
     std::printf("target cpu_a_50_per_s_history_1000_percent: %.1f (goal <= 3)\n", 100 * share[0]);
-    std::printf("target cpu_b_1000_per_s_history_1000_percent: %.1f (goal <= 10)\n", 100 * share[1]);
+    std::printf("target cpu_b_1000_per_s_history_1000_percent: %.1f (goal <= 10)\n",
+                100 * share[1]);
     std::printf("target cpu_c_1000_per_s_history_100000_percent: %.1f (goal <= 12)\n",
                 100 * share[2]);
     return 0;

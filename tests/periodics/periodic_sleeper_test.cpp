@@ -42,8 +42,7 @@ std::size_t thread_baseline() {
 bool threads_drop_to(std::size_t count, Seconds timeout = 5s) {
     const auto deadline = Clock::now() + timeout;
     while (thread_count() > count) {
-        if (Clock::now() > deadline)
-            return false;
+        if (Clock::now() > deadline) return false;
         std::this_thread::sleep_for(1ms);
     }
     return true;
@@ -238,8 +237,7 @@ class CaptureStderr : private std::streambuf {
 
   private:
     int_type overflow(int_type c) override {
-        if (traits_type::eq_int_type(c, traits_type::eof()))
-            return traits_type::not_eof(c);
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
         const std::lock_guard lock(mutex_);
         text_.push_back(traits_type::to_char_type(c));
         return c;
@@ -272,8 +270,7 @@ TEST_P(ThrowingTask, ReportsOnStandardErrorAndEndsTheRunner) {
     std::atomic<int> calls = 0;
     PeriodicSleeper runner(
         [&] {
-            if (++calls == 3)
-                GetParam().fail();
+            if (++calls == 3) GetParam().fail();
         },
         0.001);
     ASSERT_TRUE(threads_drop_to(threads));

@@ -56,10 +56,8 @@ bool write_some(int fd, std::string& out) {
     while (!out.empty()) {
         const ssize_t n = ::write(fd, out.data(), out.size());
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            if (errno == EAGAIN)
-                break;
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN) break;
             throw std::system_error(errno, std::generic_category(), "write");
         }
         out.erase(0, static_cast<std::size_t>(n));
@@ -72,12 +70,9 @@ void print_received(int fd, bool raw) {
     std::array<char, 4096> buffer{};
     for (;;) {
         const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && errno == EAGAIN)
-            break;
-        if (n <= 0)
-            throw std::system_error(errno, std::generic_category(), "read");
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) break;
+        if (n <= 0) throw std::system_error(errno, std::generic_category(), "read");
         const std::string_view bytes(buffer.data(), static_cast<std::size_t>(n));
         if (raw) {
             std::cout << bytes;
@@ -98,8 +93,7 @@ timespec until(Clock::time_point when) {
 int run(const Options& options) {
     const sigset_t waiting_mask = catch_ending_signals();
     PseudoTerminal pty;
-    if (options.link)
-        pty.link(*options.link);
+    if (options.link) pty.link(*options.link);
     std::cout << pty.device_path() << std::endl;
 
     const RecordSource source(options);
@@ -122,14 +116,12 @@ int run(const Options& options) {
     auto room_since = start;
     const auto more = [&] { return !options.count || sent < *options.count; };
     const auto send = [&](Clock::time_point now) {
-        if (write_some(pty.master(), out))
-            last_write = now;
+        if (write_some(pty.master(), out)) last_write = now;
     };
 
     while (!stop_requested) {
         const auto now = Clock::now();
-        if (end && now >= *end)
-            break;
+        if (end && now >= *end) break;
 
         const bool was_waiting = !out.empty();
         send(now);
@@ -142,8 +134,7 @@ int run(const Options& options) {
             // Drift-free: record k is due k / rate seconds after the start. One that fell due
             // while the last was still waiting for room is not made, so no burst follows a
             // stall; one that is only late because we were slow is sent at once.
-            if (was_waiting && out.empty())
-                room_since = now;
+            if (was_waiting && out.empty()) room_since = now;
             for (; more() && due(grid) <= now; ++grid) {
                 if (!out.empty() || due(grid) < room_since) {
                     ++skipped;
@@ -156,27 +147,22 @@ int run(const Options& options) {
 
         std::optional<Clock::time_point> wake = end;
         const auto wake_by = [&](Clock::time_point t) {
-            if (!wake || t < *wake)
-                wake = t;
+            if (!wake || t < *wake) wake = t;
         };
         // While a record waits for room, POLLOUT wakes us, not the grid.
-        if (more() && options.rate > 0 && out.empty())
-            wake_by(due(grid));
+        if (more() && options.rate > 0 && out.empty()) wake_by(due(grid));
         if (!more() && out.empty()) {
-            if (now >= last_write + settle && pty.unread() == 0)
-                break;
+            if (now >= last_write + settle && pty.unread() == 0) break;
             wake_by(std::max(now, last_write) + settle);
         }
 
         pollfd pfd{pty.master(), static_cast<short>(POLLIN | (out.empty() ? 0 : POLLOUT)), 0};
         const timespec timeout = wake ? until(*wake) : timespec{};
         if (::ppoll(&pfd, 1, wake ? &timeout : nullptr, &waiting_mask) < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             throw std::system_error(errno, std::generic_category(), "ppoll");
         }
-        if (pfd.revents & POLLIN)
-            print_received(pty.master(), options.raw);
+        if (pfd.revents & POLLIN) print_received(pty.master(), options.raw);
         if (pfd.revents & (POLLERR | POLLHUP | POLLNVAL)) {
             throw std::runtime_error("the pseudo-terminal failed");
         }

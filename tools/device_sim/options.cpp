@@ -82,10 +82,8 @@ Options parse_options(int argc, const char* const* argv) {
             has_value = true;
         }
         const auto argument = [&]() {
-            if (has_value)
-                return value;
-            if (k + 1 >= argc)
-                throw std::invalid_argument(std::string(name) + ": needs a value");
+            if (has_value) return value;
+            if (k + 1 >= argc) throw std::invalid_argument(std::string(name) + ": needs a value");
             return std::string_view(argv[++k]);
         };
 
@@ -97,8 +95,7 @@ Options parse_options(int argc, const char* const* argv) {
             options.raw = true;
         } else if (name == "--series") {
             options.series = parse_number<std::size_t>(name, argument());
-            if (options.series == 0)
-                throw std::invalid_argument("--series: needs at least 1");
+            if (options.series == 0) throw std::invalid_argument("--series: needs at least 1");
         } else if (name == "--prefix") {
             options.prefix = argument();
         } else if (name == "--values") {

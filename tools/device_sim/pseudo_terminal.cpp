@@ -21,19 +21,15 @@ namespace {
 
 PseudoTerminal::PseudoTerminal() {
     std::array<char, 256> name{};
-    if (::openpty(&master_, &slave_, name.data(), nullptr, nullptr) != 0)
-        fail("openpty");
+    if (::openpty(&master_, &slave_, name.data(), nullptr, nullptr) != 0) fail("openpty");
     device_path_ = name.data();
     // A device's bytes pass unchanged: no echo back to the device, no line editing, no
     // newline translation in either direction.
     termios tio{};
-    if (::tcgetattr(slave_, &tio) != 0)
-        fail("tcgetattr");
+    if (::tcgetattr(slave_, &tio) != 0) fail("tcgetattr");
     ::cfmakeraw(&tio);
-    if (::tcsetattr(slave_, TCSANOW, &tio) != 0)
-        fail("tcsetattr");
-    if (::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK) != 0)
-        fail("fcntl");
+    if (::tcsetattr(slave_, TCSANOW, &tio) != 0) fail("tcsetattr");
+    if (::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK) != 0) fail("fcntl");
 }
 
 PseudoTerminal::~PseudoTerminal() {
@@ -51,17 +47,14 @@ PseudoTerminal::~PseudoTerminal() {
 
 void PseudoTerminal::link(const std::string& path) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-        ::unlink(path.c_str());
-    if (::symlink(device_path_.c_str(), path.c_str()) != 0)
-        fail("symlink " + path);
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(path.c_str());
+    if (::symlink(device_path_.c_str(), path.c_str()) != 0) fail("symlink " + path);
     link_ = path;
 }
 
 std::size_t PseudoTerminal::unread() const {
     int count = 0;
-    if (::ioctl(slave_, FIONREAD, &count) != 0)
-        fail("FIONREAD");
+    if (::ioctl(slave_, FIONREAD, &count) != 0) fail("FIONREAD");
     return static_cast<std::size_t>(count);
 }
 

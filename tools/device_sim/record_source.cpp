@@ -10,8 +10,7 @@ namespace vantrel::device_sim {
 RecordSource::RecordSource(const Options& options) : options_(options) {}
 
 std::string RecordSource::record(std::uint64_t n) const {
-    if (!options_.texts.empty())
-        return options_.texts[n % options_.texts.size()];
+    if (!options_.texts.empty()) return options_.texts[n % options_.texts.size()];
     std::string out;
     if (options_.tab) {
         for (std::size_t i = 0; i < options_.series; ++i)

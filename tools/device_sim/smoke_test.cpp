@@ -59,12 +59,10 @@ std::string read_until(int fd, Done done) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         pollfd p{fd, POLLIN, 0};
-        if (left <= 0ms || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
-            break;
+        if (left <= 0ms || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
         char buffer[4096];
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n <= 0)
-            break;
+        if (n <= 0) break;
         text.append(buffer, static_cast<std::size_t>(n));
     }
     return text;
@@ -74,8 +72,7 @@ class Simulator {
   public:
     Simulator(const std::string& program, std::vector<std::string> args) {
         int out[2];
-        if (::pipe(out) != 0)
-            std::exit(2);
+        if (::pipe(out) != 0) std::exit(2);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
@@ -151,8 +148,7 @@ void run_case(const std::string& program, const std::string& link, const Case& c
 
     const int fd = ::open(link.c_str(), O_RDWR | O_NOCTTY);
     check(fd >= 0, std::string(c.name) + ": the link opens the device");
-    if (fd < 0)
-        return;
+    if (fd < 0) return;
     const std::string from_tool = "hi\tthere\n\x01\xc3\xa9";
     check(::write(fd, from_tool.data(), from_tool.size()) == ssize_t(from_tool.size()),
           std::string(c.name) + ": write to the device");
@@ -191,8 +187,7 @@ int main(int argc, char** argv) {
     }
     char dir_template[] = "/tmp/vantrel-sim-XXXXXX";
     const char* dir = ::mkdtemp(dir_template);
-    if (dir == nullptr)
-        return 2;
+    if (dir == nullptr) return 2;
     const std::string link = std::string(dir) + "/device";
 
     const Case cases[] = {
