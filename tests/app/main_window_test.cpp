@@ -1,3 +1,4 @@
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -148,6 +149,24 @@ class MainWindowTest : public QObject {
         QTest::keyClick(widget<QLineEdit>("send"), Qt::Key_Return);
         QCOMPARE(device.read_available(), std::string());
         QCOMPARE(widget<QLineEdit>("send")->text(), QString());
+    }
+
+    void console_text_can_be_selected_and_copied() {
+        make_window();
+        PtyPair device;
+        run_on(device);
+        device.write("copy me\n");
+        QTRY_COMPARE(console_text(), QStringLiteral("copy me\n"));
+        auto* console = widget<QPlainTextEdit>("console");
+        const std::unique_ptr<QMenu> menu(console->createStandardContextMenu());
+        QStringList entries;
+        for (const QAction* action : menu->actions())
+            entries << action->text().remove('&');
+        QVERIFY(entries.join(' ').contains(QStringLiteral("Copy")));
+        QVERIFY(entries.join(' ').contains(QStringLiteral("Select All")));
+        QTest::keyClick(console, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(console, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("copy me\n"));
     }
 
     void autoscroll_follows_the_end_only_when_on() {
