@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,16 +17,19 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <thread>
 
 #include "console_view.h"
 #include "main_window.h"
+#include "process_usage.h"
 #include "pty_pair.h"
 
 using namespace std::chrono;
 using vantrel::testing::PtyPair;
+
+using vantrel::bench::cpu_seconds;
+using vantrel::bench::rss_kib;
 
 namespace {
 
@@ -38,21 +40,6 @@ std::string record(long index) {
     std::string text = "record " + std::to_string(index);
     text.resize(record_size - 1, '.');
     return text + '\n';
-}
-
-double cpu_seconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long rss_kib() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    }
-    return 0;
 }
 
 // How many bytes a pseudo-terminal holds for a reader that does not read: what one pass can

@@ -2,7 +2,6 @@
 // pseudo-terminal. Prints the tool's CPU use as a share of one core and its resident memory.
 // The device runs in a process of its own, so its CPU is not counted.
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,32 +15,20 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "main_window.h"
 #include "plot.h"
 #include "plot_bridge.h"
+#include "process_usage.h"
+
+using vantrel::bench::cpu_seconds;
+using vantrel::bench::rss_kib;
 
 namespace {
 
 constexpr double warm_up_s = 5;
 constexpr double measured_s = 20;
-
-double cpu_seconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long rss_kib() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-    }
-    return 0;
-}
 
 void wait_ms(double ms) {
     QEventLoop loop;

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "capture_stdout.h"
+#include "find_widget.h"
 #include "main_window.h"
 #include "pty_pair.h"
 
@@ -51,9 +52,7 @@ class MainWindowTest : public QObject {
     }
     template <typename T>
     T* widget(const char* name) {
-        auto* found = window_->findChild<T*>(QLatin1String(name));
-        if (!found) qFatal("no widget %s", name);
-        return found;
+        return vantrel::testing::find_widget<T>(*window_, name);
     }
     QString console_text() { return widget<QPlainTextEdit>("console")->toPlainText(); }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "capture_stdout.h"
+#include "find_widget.h"
 #include "main_window.h"
 #include "plot.h"
 #include "plot_bridge.h"
@@ -23,9 +24,7 @@ class PlotBridgeTest : public QObject {
 
     template <typename T>
     T* widget(const char* name) {
-        auto* found = window_->findChild<T*>(QLatin1String(name));
-        if (!found) qFatal("no widget %s", name);
-        return found;
+        return vantrel::testing::find_widget<T>(*window_, name);
     }
     void click(const char* button) {
         QTest::mouseClick(widget<QPushButton>(button), Qt::LeftButton);
@@ -88,7 +87,7 @@ class PlotBridgeTest : public QObject {
         QCOMPARE(newest(0), 1.0);
         QVERIFY(plot()->inbox()->paused());
 
-        click("run");  // the new run feeds the last record of the old one first
+        run();  // the new run feeds the last record of the old one first
         QTRY_VERIFY(!plot()->inbox()->paused());
         device.write("t: 3\n");
         QTRY_COMPARE(newest(0), 3.0);

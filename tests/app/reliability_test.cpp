@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "capture_stdout.h"
+#include "find_widget.h"
 #include "main_window.h"
 #include "pty_pair.h"
 
@@ -79,9 +80,7 @@ class ReliabilityTest : public QObject {
 
     template <typename T>
     T* widget(const char* name) {
-        auto* found = window_->findChild<T*>(QLatin1String(name));
-        if (!found) qFatal("no widget %s", name);
-        return found;
+        return vantrel::testing::find_widget<T>(*window_, name);
     }
     void use_port(const PtyPair& device) {
         widget<QComboBox>("port")->setEditText(QString::fromStdString(device.slave_path()));
@@ -120,11 +119,16 @@ class ReliabilityTest : public QObject {
             }
             QVERIFY(responsive());
             QVERIFY(!window_->serial_on());
-            // Every reader sees its own Pause and closes its own port.
+            // Every run's reader starts, however late, sees its own Pause and closes its own
+            // port: none is left holding the device.
+            QTRY_COMPARE_WITH_TIMEOUT(
+                QString::fromStdString(out.text()).count(QStringLiteral("Connecting to")), 500,
+                10000);
             QTRY_COMPARE_WITH_TIMEOUT(descriptors_on(device), 1, 5000);
+            QTest::qWait(200);
+            QCOMPARE(descriptors_on(device), 1);
         }
         QCOMPARE(widget<QPushButton>("run")->text(), QStringLiteral("Run"));
-        QCOMPARE(QString::fromStdString(out.text()).count(QStringLiteral("Connecting to")), 500);
     }
 
     void device_gone_mid_run_leaves_no_descriptor_behind() {

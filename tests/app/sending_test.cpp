@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "capture_stdout.h"
+#include "find_widget.h"
 #include "main_window.h"
 #include "pty_pair.h"
 #include "send_field.h"
@@ -32,9 +33,7 @@ class SendingTest : public QObject {
 
     template <typename T>
     T* widget(const char* name) {
-        auto* found = window_->findChild<T*>(QLatin1String(name));
-        if (!found) qFatal("no widget %s", name);
-        return found;
+        return vantrel::testing::find_widget<T>(*window_, name);
     }
     QLineEdit* entry() { return widget<QLineEdit>("send"); }
     void set_send_immediately(bool on) {
