@@ -36,7 +36,8 @@ void start_serial(const ReaderContext& context) {
     std::shared_ptr<SerialPort> port;
     try {
         port = std::make_shared<SerialPort>(context.port_name, context.baudrate);
-        context.ser->set(port);
+        // A reader whose Pause came while it was opening must not displace the next run's port.
+        if (context.run->is_set()) context.ser->set(port);
         port->read(port->bytes_waiting());  // what waited before the run is not part of it
     } catch (const SerialError& error) {
         explain_open_failure(error);
