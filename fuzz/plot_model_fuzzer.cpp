@@ -19,6 +19,7 @@
 
 #include "fuzz_check.h"
 #include "plot_model.h"
+#include "split_text.h"
 
 namespace vantrel {
 namespace {
@@ -26,18 +27,6 @@ namespace {
 // Histories small enough for many steps a second; larger lengths are refused and reported.
 constexpr std::size_t memory_limit = 16u << 20;
 constexpr int largest_side = 4000;
-
-std::vector<std::string> split(std::string_view text, char separator) {
-    std::vector<std::string> pieces(1);
-    for (const char c : text) {
-        if (c == separator) {
-            pieces.emplace_back();
-        } else {
-            pieces.back().push_back(c);
-        }
-    }
-    return pieces;
-}
 
 int read_side(std::string_view& text) {
     while (text.starts_with(' '))

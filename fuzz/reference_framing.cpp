@@ -4,22 +4,9 @@
 #include <cstddef>
 #include <string_view>
 
+#include "split_text.h"
+
 namespace vantrel {
-namespace {
-
-std::vector<std::string> split(std::string_view text, char separator) {
-    std::vector<std::string> pieces(1);
-    for (const char c : text) {
-        if (c == separator) {
-            pieces.emplace_back();
-        } else {
-            pieces.back().push_back(c);
-        }
-    }
-    return pieces;
-}
-
-}  // namespace
 
 ReferenceFraming reference_framing(const std::vector<std::string>& chunks) {
     const auto first_tab_chunk = std::find_if(chunks.begin(), chunks.end(), [](const auto& c) {
