@@ -12,8 +12,8 @@
 #include <memory>
 
 #include "capture_stdout.h"
-#include "find_widget.h"
 #include "main_window.h"
+#include "main_window_fixture.h"
 #include "pty_pair.h"
 
 using vantrel::MainWindow;
@@ -37,32 +37,11 @@ QMessageBox* wait_for_box() {
 
 }  // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public vantrel::testing::MainWindowFixture {
     Q_OBJECT
 
   private:
-    std::vector<std::string> listed_ports_;
-    std::unique_ptr<MainWindow> window_;
-
-    MainWindow& make_window(std::vector<std::string> ports = {}) {
-        listed_ports_ = std::move(ports);
-        window_ = std::make_unique<MainWindow>([this] { return listed_ports_; });
-        window_->show();
-        return *window_;
-    }
-    template <typename T>
-    T* widget(const char* name) {
-        return vantrel::testing::find_widget<T>(*window_, name);
-    }
     QString console_text() { return widget<QPlainTextEdit>("console")->toPlainText(); }
-
-    // Types the device's path into the port field and presses Run; returns once the reader
-    // has opened it and the stale-byte flush is behind it.
-    void run_on(const PtyPair& device) {
-        widget<QComboBox>("port")->setEditText(QString::fromStdString(device.slave_path()));
-        QTest::mouseClick(widget<QPushButton>("run"), Qt::LeftButton);
-        QTest::qWait(150);
-    }
 
   private slots:
     void cleanup() { window_.reset(); }

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "capture_stdout.h"
-#include "find_widget.h"
 #include "main_window.h"
+#include "main_window_fixture.h"
 #include "plot.h"
 #include "plot_bridge.h"
 #include "pty_pair.h"
@@ -16,38 +16,18 @@ using vantrel::Plot;
 using vantrel::testing::CaptureStdout;
 using vantrel::testing::PtyPair;
 
-class PlotBridgeTest : public QObject {
+class PlotBridgeTest : public vantrel::testing::MainWindowFixture {
     Q_OBJECT
 
   private:
-    std::unique_ptr<MainWindow> window_;
-
-    template <typename T>
-    T* widget(const char* name) {
-        return vantrel::testing::find_widget<T>(*window_, name);
-    }
-    void click(const char* button) {
-        QTest::mouseClick(widget<QPushButton>(button), Qt::LeftButton);
-    }
     Plot* plot() { return window_->plot_bridge().plotwindow(); }
     int plot_windows() { return static_cast<int>(window_->findChildren<Plot*>().size()); }
     std::vector<std::string> labels() { return plot()->model().table().labels(); }
     // The newest sample of series `i`.
     double newest(std::size_t i) { return plot()->model().table().row(i).newest(); }
-    // Run, and wait until the reader has thrown away what waited before it.
-    void run() {
-        click("run");
-        QTest::qWait(150);
-    }
-    void use_port(const PtyPair& device) {
-        widget<QComboBox>("port")->setEditText(QString::fromStdString(device.slave_path()));
-    }
 
   private slots:
-    void init() {
-        window_ = std::make_unique<MainWindow>([] { return std::vector<std::string>{}; });
-        window_->show();
-    }
+    void init() { make_window(); }
     void cleanup() { window_.reset(); }
 
     void open_plot_opens_one_window_and_a_fresh_one_after_closing() {

@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "capture_stdout.h"
-#include "find_widget.h"
 #include "main_window.h"
+#include "main_window_fixture.h"
 #include "pty_pair.h"
 
 using vantrel::MainWindow;
@@ -72,20 +72,10 @@ class Flood {
 
 // Faults a serial tool meets: a device that floods, that goes away, that sends garbage, and a
 // user who presses Run and Pause as fast as the window lets them.
-class ReliabilityTest : public QObject {
+class ReliabilityTest : public vantrel::testing::MainWindowFixture {
     Q_OBJECT
 
   private:
-    std::unique_ptr<MainWindow> window_;
-
-    template <typename T>
-    T* widget(const char* name) {
-        return vantrel::testing::find_widget<T>(*window_, name);
-    }
-    void use_port(const PtyPair& device) {
-        widget<QComboBox>("port")->setEditText(QString::fromStdString(device.slave_path()));
-    }
-    void click_run() { QTest::mouseClick(widget<QPushButton>("run"), Qt::LeftButton); }
     // The GUI loop answers within `limit` ms.
     bool responsive(int limit_ms = 500) {
         bool answered = false;
@@ -98,10 +88,7 @@ class ReliabilityTest : public QObject {
     }
 
   private slots:
-    void init() {
-        window_ = std::make_unique<MainWindow>([] { return std::vector<std::string>{}; });
-        window_->show();
-    }
+    void init() { make_window(); }
     void cleanup() { window_.reset(); }
 
     void quick_run_pause_toggles_while_the_device_floods() {
@@ -112,7 +99,7 @@ class ReliabilityTest : public QObject {
             long index = 0;
             Flood flood(device, [&] { return "x: " + std::to_string(index++) + "\n"; });
             for (int press = 1; press <= 1000; ++press) {
-                click_run();
+                click("run");
                 QCOMPARE(widget<QPushButton>("run")->text(),
                          press % 2 ? QStringLiteral("Pause") : QStringLiteral("Run"));
                 QCoreApplication::processEvents();
@@ -137,7 +124,7 @@ class ReliabilityTest : public QObject {
             PtyPair device;
             use_port(device);
             long index = 0;
-            click_run();
+            click("run");
             {
                 Flood flood(device, [&] { return "y: " + std::to_string(index++) + "\n"; });
                 QTRY_VERIFY(!window_->messagebuffer().empty());
@@ -148,7 +135,7 @@ class ReliabilityTest : public QObject {
             QTRY_COMPARE(descriptors_on(device), 0);
         }
         QCOMPARE(widget<QPushButton>("run")->text(), QStringLiteral("Pause"));
-        click_run();
+        click("run");
         QCOMPARE(widget<QPushButton>("run")->text(), QStringLiteral("Run"));
     }
 
@@ -156,7 +143,7 @@ class ReliabilityTest : public QObject {
         PtyPair device;
         use_port(device);
         const long rss_before = rss_kib();
-        click_run();
+        click("run");
         std::mt19937 random(12345);
         {
             Flood flood(device, [&] {
@@ -174,7 +161,7 @@ class ReliabilityTest : public QObject {
         const QString shown = widget<QPlainTextEdit>("console")->toPlainText();
         QVERIFY(!shown.isEmpty());
         QVERIFY(!shown.contains(QChar::ReplacementCharacter));
-        click_run();
+        click("run");
         qInfo("memory after 10 s of random bytes: %ld KiB more", rss_kib() - rss_before);
     }
 
@@ -182,7 +169,7 @@ class ReliabilityTest : public QObject {
         PtyPair device;
         use_port(device);
         const long rss_before = rss_kib();
-        click_run();
+        click("run");
         QTest::qWait(100);
         // About what a pseudo-terminal carries in ten seconds of polling.
         const std::string chunk(64 * 1024, 'z');
@@ -193,7 +180,7 @@ class ReliabilityTest : public QObject {
         device.write("\n");
         QTRY_VERIFY_WITH_TIMEOUT(window_->messagebuffer().size() == 16 * chunk.size(), 30000);
         QVERIFY(responsive());
-        click_run();
+        click("run");
         qInfo("memory after a 1 MiB record: %ld KiB more", rss_kib() - rss_before);
     }
 };

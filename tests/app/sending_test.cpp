@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "capture_stdout.h"
-#include "find_widget.h"
 #include "main_window.h"
+#include "main_window_fixture.h"
 #include "pty_pair.h"
 #include "send_field.h"
 
@@ -24,26 +24,15 @@ using namespace std::chrono_literals;
 Q_DECLARE_METATYPE(Qt::Key)
 Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
 
-class SendingTest : public QObject {
+class SendingTest : public vantrel::testing::MainWindowFixture {
     Q_OBJECT
 
   private:
-    std::unique_ptr<MainWindow> window_;
     std::unique_ptr<PtyPair> device_;
 
-    template <typename T>
-    T* widget(const char* name) {
-        return vantrel::testing::find_widget<T>(*window_, name);
-    }
     QLineEdit* entry() { return widget<QLineEdit>("send"); }
     void set_send_immediately(bool on) {
         widget<QToolButton>("options")->menu()->actions()[1]->setChecked(on);
-    }
-    void run() {
-        widget<QComboBox>("port")->setEditText(QString::fromStdString(device_->slave_path()));
-        QTest::mouseClick(widget<QPushButton>("run"), Qt::LeftButton);
-        QTRY_VERIFY(window_->serial_on());
-        QTest::qWait(100);  // the reader has opened the port
     }
     // A key press as a real X11 keyboard delivers it, text included.
     void press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text) {
@@ -54,8 +43,7 @@ class SendingTest : public QObject {
 
   private slots:
     void init() {
-        window_ = std::make_unique<MainWindow>([] { return std::vector<std::string>{}; });
-        window_->show();
+        make_window();
         window_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window_.get()));
         device_ = std::make_unique<PtyPair>();
@@ -66,7 +54,7 @@ class SendingTest : public QObject {
     }
 
     void return_writes_the_text_and_nothing_else() {
-        run();
+        run_on(*device_);
         QTest::keyClicks(entry(), "abc");
         QCOMPARE(written(), std::string());
         QTest::keyClick(entry(), Qt::Key_Return);
@@ -75,13 +63,13 @@ class SendingTest : public QObject {
     }
 
     void return_on_an_empty_field_writes_nothing() {
-        run();
+        run_on(*device_);
         QTest::keyClick(entry(), Qt::Key_Return);
         QCOMPARE(written(), std::string());
     }
 
     void text_is_written_as_utf8() {
-        run();
+        run_on(*device_);
         press(entry(), Qt::Key_Eacute, Qt::NoModifier, QStringLiteral("\u00e9"));
         QCOMPARE(entry()->text(), QStringLiteral("\u00e9"));
         QTest::keyClick(entry(), Qt::Key_Return);
@@ -89,7 +77,7 @@ class SendingTest : public QObject {
     }
 
     void send_immediately_writes_each_key_and_shows_it() {
-        run();
+        run_on(*device_);
         set_send_immediately(true);
         QTest::keyClick(entry(), Qt::Key_A);
         QCOMPARE(written(), std::string("a"));
@@ -100,7 +88,7 @@ class SendingTest : public QObject {
     }
 
     void send_immediately_drops_earlier_text_unsent() {
-        run();
+        run_on(*device_);
         QTest::keyClicks(entry(), "abc");
         set_send_immediately(true);
         QTest::keyClick(entry(), Qt::Key_X);
@@ -108,7 +96,7 @@ class SendingTest : public QObject {
     }
 
     void send_immediately_sends_tab_and_keeps_focus() {
-        run();
+        run_on(*device_);
         set_send_immediately(true);
         entry()->setFocus();
         QTRY_VERIFY(entry()->hasFocus());
@@ -118,7 +106,7 @@ class SendingTest : public QObject {
     }
 
     void without_send_immediately_tab_moves_focus() {
-        run();
+        run_on(*device_);
         entry()->setFocus();
         QTRY_VERIFY(entry()->hasFocus());
         press(entry(), Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
@@ -127,7 +115,7 @@ class SendingTest : public QObject {
     }
 
     void send_immediately_sends_control_characters_as_keyboards_deliver_them() {
-        run();
+        run_on(*device_);
         set_send_immediately(true);
         press(entry(), Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
         press(entry(), Qt::Key_Escape, Qt::NoModifier, QStringLiteral("\x1b"));
@@ -185,7 +173,7 @@ class SendingTest : public QObject {
     }
 
     void a_failing_write_keeps_the_text() {
-        run();
+        run_on(*device_);
         QTest::keyClicks(entry(), "kept");
         // No event is processed between the hang-up and the write, and the reader is asleep
         // between its passes: the port is still open when the write fails.
