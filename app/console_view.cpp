@@ -3,6 +3,8 @@
 #include <QScrollBar>
 #include <QTextCursor>
 
+#include "cached_scroll_bar.h"
+
 namespace vantrel {
 
 namespace {
@@ -19,6 +21,7 @@ ConsoleView::ConsoleView(QWidget* parent) : QPlainTextEdit(parent) {
     // Wrapping at word boundaries costs time quadratic in the length of a line without spaces,
     // which a device can send; wrapping anywhere, as terminals do, stays linear.
     setWordWrapMode(QTextOption::WrapAnywhere);
+    setVerticalScrollBar(new CachedScrollBar(Qt::Vertical, this));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setUndoRedoEnabled(false);
     set_font_size(20);

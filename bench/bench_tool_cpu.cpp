@@ -122,10 +122,12 @@ Outcome measure(const std::string& simulator, const Scenario& scenario) {
 
 int main(int argc, char* argv[]) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s PATH-TO-vantrel-device-sim\n", argv[0]);
+        std::fprintf(stderr, "usage: %s PATH-TO-vantrel-device-sim [SCENARIO]\n", argv[0]);
         return 2;
     }
     const std::string simulator = argv[1];
+    // One scenario alone, by name, for profiling.
+    const std::string only = argc > 2 ? argv[2] : "";
     qputenv("QT_QPA_PLATFORM", "offscreen");
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     int qt_argc = 1;
@@ -140,6 +142,7 @@ int main(int argc, char* argv[]) {
     };
     double share[std::size(scenarios)] = {};
     for (std::size_t i = 0; i < std::size(scenarios); ++i) {
+        if (!only.empty() && only != scenarios[i].name) continue;
         const Outcome o = measure(simulator, scenarios[i]);
         share[i] = o.core_share;
         std::printf(
@@ -148,6 +151,7 @@ int main(int argc, char* argv[]) {
             scenarios[i].name, 100 * o.core_share, static_cast<double>(o.rss) / 1024,
             o.records_shown, o.records_sent);
     }
+    if (!only.empty()) return 0;
     std::printf("target cpu_a_50_per_s_history_1000_percent: %.1f (goal <= 3)\n", 100 * share[0]);
     std::printf("target cpu_b_1000_per_s_history_1000_percent: %.1f (goal <= 10)\n",
                 100 * share[1]);

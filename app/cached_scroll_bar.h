@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QPixmap>
+#include <QRect>
+#include <QScrollBar>
+
+namespace vantrel {
+
+// A scroll bar that repaints from a picture of itself while its look has not changed. A console
+// that grows at every record changes its scroll bar's range many times a second, and a plain
+// scroll bar redraws its gradients each time, although once the handle is at its smallest and
+// pinned to the end, nothing it shows moves. Under the mouse it paints as a plain one.
+class CachedScrollBar : public QScrollBar {
+    Q_OBJECT
+  public:
+    explicit CachedScrollBar(Qt::Orientation orientation, QWidget* parent = nullptr);
+
+  protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+  private:
+    // What the picture depends on besides the events that drop it.
+    struct Look {
+        QRect handle;
+        bool at_minimum = false;
+        bool at_maximum = false;
+        bool operator==(const Look&) const = default;
+    };
+
+    QPixmap picture_;
+    Look picture_look_;
+    bool picture_valid_ = false;
+    bool pressed_ = false;
+};
+
+}  // namespace vantrel
