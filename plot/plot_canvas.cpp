@@ -18,9 +18,17 @@ QColor colour_of(const CanvasItem& item) {
     return QColor::fromString(item.colour);
 }
 
-// The pixel column of x, kept within int for any x.
+// The pixel column (or row) of x, kept within int for any x.
 int column_of(double x) {
     return static_cast<int>(std::clamp(std::floor(x), -1e6, 1e6));
+}
+
+void fill_row(const PixelRaster& raster, int row, int from, int to, std::uint32_t colour) {
+    if (row < 0 || row >= raster.height) return;
+    from = std::max(from, 0);
+    to = std::min(to, raster.width - 1);
+    std::uint32_t* pixels = raster.pixels + static_cast<std::ptrdiff_t>(row) * raster.stride;
+    if (from <= to) std::fill(pixels + from, pixels + to + 1, colour);
 }
 
 }  // namespace
@@ -69,6 +77,7 @@ void PlotCanvas::render() {
     painter.setFont(font());
     const QFontMetricsF metrics(font());
     const qreal text_middle = (metrics.ascent() - metrics.descent()) / 2;
+    ++frame_;
     for (const auto& [id, item] : items_.stacked()) {
         if (item.points.empty()) {
             continue;
@@ -76,23 +85,31 @@ void PlotCanvas::render() {
         // Curves pile up in the layer. An item of another kind first has them composited in the
         // columns it paints, so that it goes over them and later curves go over it.
         const QPointF first(item.points.front().x, item.points.front().y);
+        const QPointF last(item.points.back().x, item.points.back().y);
         switch (item.kind) {
-            case CanvasItem::Kind::line:
-                curves_.composite_into(
-                    raster, column_of(std::min(first.x(), item.points.back().x) * ratio) - 1,
-                    column_of(std::max(first.x(), item.points.back().x) * ratio) + 1);
-                painter.setPen(QPen(colour_of(item), 1));
-                painter.drawLine(first, QPointF(item.points.back().x, item.points.back().y));
+            case CanvasItem::Kind::line: {
+                const int from = column_of(std::min(first.x(), last.x()) * ratio);
+                const int to = column_of(std::max(first.x(), last.x()) * ratio);
+                curves_.composite_into(raster, from - 1, to + 1);
+                if (first.y() == last.y() && ratio == 1) {
+                    // Grid lines: one pixel row, written where an aliased one-pixel pen puts it.
+                    fill_row(raster, column_of(first.y()), from, to, colour_of(item).rgb());
+                } else {
+                    painter.setPen(QPen(colour_of(item), 1));
+                    painter.drawLine(first, last);
+                }
                 break;
+            }
             case CanvasItem::Kind::text: {
-                const QString text = QString::fromStdString(item.text);
-                const qreal advance = metrics.horizontalAdvance(text);
+                const PreparedText& text = prepared_text(item.text);
+                const qreal advance = text.text.size().width();
                 const qreal left =
                     item.anchor == CanvasItem::Anchor::west ? first.x() : first.x() - advance;
                 curves_.composite_into(raster, column_of(left * ratio) - 2,
                                        column_of((left + advance) * ratio) + 2);
                 painter.setPen(colour_of(item));
-                painter.drawText(QPointF(left, first.y() + text_middle), text);
+                painter.drawStaticText(QPointF(left, first.y() + text_middle - metrics.ascent()),
+                                       text.text);
                 break;
             }
             case CanvasItem::Kind::curve: {
@@ -110,6 +127,24 @@ void PlotCanvas::render() {
         }
     }
     curves_.composite_into(raster);
+    std::erase_if(texts_, [this](const auto& entry) { return entry.second.frame != frame_; });
+}
+
+const PlotCanvas::PreparedText& PlotCanvas::prepared_text(const std::string& text) {
+    auto [at, added] = texts_.try_emplace(text);
+    if (added) {
+        // Device text is shown as it is, never as markup.
+        at->second.text.setTextFormat(Qt::PlainText);
+        at->second.text.setText(QString::fromStdString(text));
+        at->second.text.prepare(QTransform(), font());
+    }
+    at->second.frame = frame_;
+    return at->second;
+}
+
+void PlotCanvas::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) texts_.clear();
+    QWidget::changeEvent(event);
 }
 
 }  // namespace vantrel

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QImage>
+#include <QStaticText>
 #include <QWidget>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "canvas_items.h"
@@ -24,16 +27,26 @@ class PlotCanvas : public QWidget {
     void resized(int width, int height);
 
   protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // A text laid out once and kept while frames keep showing it.
+    struct PreparedText {
+        QStaticText text;
+        std::uint64_t frame = 0;
+    };
+
     void render();
+    const PreparedText& prepared_text(const std::string& text);
 
     const CanvasItems& items_;
     QImage image_;
     CurveLayer curves_;
     bool stale_ = true;
+    std::unordered_map<std::string, PreparedText> texts_;
+    std::uint64_t frame_ = 0;
     std::vector<Point> scaled_points_;  // a curve in device pixels, on high-density screens
 };
 

@@ -86,6 +86,7 @@ class PlotWidgetTest : public QObject {
     void returningSeriesShowsItsSavedScale();
     void resizeRebuildsExactlyOneGrid();
     void canvasShowsCurvesTagsAndReadableGrid();
+    void nameTagsShowMarkupAsText();
     void pausedPlotSamplesButDoesNotDraw();
     void feedThreadOutlivesThePlot();
     void curvesLookLikeQtsWidePen();
@@ -256,6 +257,29 @@ void PlotWidgetTest::canvasShowsCurvesTagsAndReadableGrid() {
         }
     }
     QVERIFY(light > 20);
+}
+
+// A label is the device's text: drawn as markup, "<i>x</i>" would show as a short "x".
+void PlotWidgetTest::nameTagsShowMarkupAsText() {
+    QWidget window;
+    Plot plot(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    CaptureStdout out;
+    tick(plot, "<i>x</i>: 1.7\nb: -2.3", 150);
+    auto* canvas = plot.findChild<vantrel::PlotCanvas*>();
+    const QImage image = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int w = image.width();
+    const int top = static_cast<int>(vantrel::disp(1.7, plot.model().range(), canvas->height()));
+    int leftmost = w;
+    for (int y = top - 7; y < top - 1; ++y) {
+        for (int x = 0; x < w - 10; ++x) {
+            if ((image.pixel(x, y) & 0xffffff) != 0x1f1f1fu) leftmost = std::min(leftmost, x);
+        }
+    }
+    const qreal advance = QFontMetricsF(canvas->font()).horizontalAdvance("<i>x</i>");
+    QVERIFY2(leftmost < w - 10 - 0.8 * advance && leftmost > w - 10 - 1.2 * advance,
+             qPrintable(QStringLiteral("%1 in %2").arg(leftmost).arg(w)));
 }
 
 void PlotWidgetTest::pausedPlotSamplesButDoesNotDraw() {
