@@ -70,13 +70,12 @@ class CachedScrollBarTest : public QObject {
         QTest::addColumn<QList<SliderState>>("steps");
         using S = SliderState;
         QTest::newRow("growing console pinned to the end")
-            << QList<S>{{0, 0, 10, 0}, {0, 5, 10, 5}, {0, 50, 10, 50}, {0, 5000, 10, 5000},
-                        {0, 5001, 10, 5001}, {0, 900000, 10, 900000}};
+            << QList<S>{{0, 0, 10, 0},       {0, 5, 10, 5},       {0, 50, 10, 50},
+                        {0, 5000, 10, 5000}, {0, 5001, 10, 5001}, {0, 900000, 10, 900000}};
         QTest::newRow("range grows under a handle that stays")
             << QList<S>{{0, 100, 10, 0}, {0, 200, 10, 0}, {0, 400, 10, 0}};
-        QTest::newRow("scrolled back and to the end again")
-            << QList<S>{{0, 1000, 10, 1000}, {0, 1000, 10, 500}, {0, 1000, 10, 0},
-                        {0, 1000, 10, 1000}};
+        QTest::newRow("scrolled back and to the end again") << QList<S>{
+            {0, 1000, 10, 1000}, {0, 1000, 10, 500}, {0, 1000, 10, 0}, {0, 1000, 10, 1000}};
         QTest::newRow("emptied") << QList<S>{{0, 1000, 10, 1000}, {0, 0, 10, 0}};
     }
     void looks_like_a_plain_scroll_bar_after_each_change() {
