@@ -1,7 +1,18 @@
 #include "console_view.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
-#include <QTextCursor>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <utility>
 
 #include "cached_scroll_bar.h"
 
@@ -10,32 +21,69 @@ namespace vantrel {
 namespace {
 constexpr int requested_columns = 20;
 constexpr int requested_lines = 10;
+// Space between the frame and the text, as a text edit leaves.
+constexpr int margin = 4;
+
+bool is_continuation(unsigned char byte) {
+    return (byte & 0xC0) == 0x80;
+}
+
+// UTF-16 code units in valid UTF-8 text.
+int utf16_length(std::string_view text) {
+    int units = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (!is_continuation(byte)) units += byte >= 0xF0 ? 2 : 1;
+    }
+    return units;
+}
+
+// The byte offset in `text` where its first `units` UTF-16 code units end.
+std::size_t utf8_offset(std::string_view text, int units) {
+    std::size_t at = 0;
+    while (at < text.size() && units > 0) {
+        units -= static_cast<unsigned char>(text[at]) >= 0xF0 ? 2 : 1;
+        ++at;
+        while (at < text.size() && is_continuation(static_cast<unsigned char>(text[at])))
+            ++at;
+    }
+    return at;
+}
+
 }  // namespace
 
-ConsoleView::ConsoleView(QWidget* parent) : QPlainTextEdit(parent) {
-    setReadOnly(true);
+ConsoleView::ConsoleView(QWidget* parent) : QAbstractScrollArea(parent) {
     // Read-only, yet it takes focus on a click, so that its keys (font zoom, copy) reach it.
-    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setFocusPolicy(Qt::StrongFocus);
-    setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    // Wrapping at word boundaries costs time quadratic in the length of a line without spaces,
-    // which a device can send; wrapping anywhere, as terminals do, stays linear.
-    setWordWrapMode(QTextOption::WrapAnywhere);
     setVerticalScrollBar(new CachedScrollBar(Qt::Vertical, this));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setUndoRedoEnabled(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The paint fills what it repaints, so Qt need not fill it first.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setCursor(Qt::IBeamCursor);
     set_font_size(20);
 }
 
+ConsoleView::~ConsoleView() = default;
+
 void ConsoleView::append_records(const std::vector<std::string>& records) {
-    QString text;
+    std::string chunk;
     for (const auto& record : records) {
-        text += QString::fromUtf8(record.data(), static_cast<qsizetype>(record.size()));
-        text += QLatin1Char('\n');
+        chunk += record;
+        chunk += '\n';
     }
-    QTextCursor cursor(document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(text);
+    const std::size_t open_line = text_.line_count() - 1;
+    const std::uint64_t open_row = text_.first_row(open_line);
+    text_.append(chunk, [this](std::string_view line) { return rows_of(line); });
+    layouts_.erase(open_line);
+    update_scroll_range();
+    // Only the rows from the old open line down change; a scroll to the end moves the rest.
+    const double top = row_y(open_row);
+    if (top < viewport()->height()) {
+        const int y = static_cast<int>(std::max(top, 0.0));
+        viewport()->update(0, y, viewport()->width(), viewport()->height() - y);
+    }
 }
 
 void ConsoleView::set_font_size(int points) {
@@ -50,18 +98,359 @@ void ConsoleView::scroll_to_end() {
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
+QString ConsoleView::text() const {
+    return QString::fromStdString(text_.text());
+}
+
+QString ConsoleView::selected_text() const {
+    const auto [begin, end] = std::minmax(anchor_, cursor_);
+    return QString::fromUtf8(text_.text().data() + begin, static_cast<qsizetype>(end - begin));
+}
+
+void ConsoleView::select_all() {
+    anchor_ = 0;
+    cursor_ = text_.text().size();
+    viewport()->update();
+}
+
+void ConsoleView::copy() const {
+    if (has_selection()) QGuiApplication::clipboard()->setText(selected_text());
+}
+
+QMenu* ConsoleView::create_context_menu() {
+    auto* menu = new QMenu(this);
+    QAction* copy_action = menu->addAction(tr("&Copy"), this, &ConsoleView::copy);
+    copy_action->setShortcut(QKeySequence::Copy);
+    copy_action->setEnabled(has_selection());
+    menu->addSeparator();
+    QAction* all_action = menu->addAction(tr("Select All"), this, &ConsoleView::select_all);
+    all_action->setShortcut(QKeySequence::SelectAll);
+    all_action->setEnabled(!text_.text().empty());
+    return menu;
+}
+
 QSize ConsoleView::sizeHint() const {
     const QFontMetrics metrics(font());
     const int frame = 2 * frameWidth();
-    const int margins = 2 * static_cast<int>(document()->documentMargin());
-    return {metrics.horizontalAdvance(QLatin1Char('0')) * requested_columns + margins + frame +
+    return {metrics.horizontalAdvance(QLatin1Char('0')) * requested_columns + 2 * margin + frame +
                 verticalScrollBar()->sizeHint().width(),
-            metrics.lineSpacing() * requested_lines + margins + frame};
+            metrics.lineSpacing() * requested_lines + 2 * margin + frame};
+}
+
+void ConsoleView::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        relayout();
+    } else if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        viewport()->update();
+    }
+}
+
+void ConsoleView::contextMenuEvent(QContextMenuEvent* event) {
+    const std::unique_ptr<QMenu> menu(create_context_menu());
+    menu->exec(event->globalPos());
 }
 
 void ConsoleView::keyPressEvent(QKeyEvent* event) {
     emit key_pressed(event);
-    QPlainTextEdit::keyPressEvent(event);
+    QScrollBar* bar = verticalScrollBar();
+    if (event->matches(QKeySequence::Copy)) {
+        copy();
+    } else if (event->matches(QKeySequence::SelectAll)) {
+        select_all();
+    } else if (event->matches(QKeySequence::MoveToStartOfDocument)) {
+        bar->setValue(bar->minimum());
+    } else if (event->matches(QKeySequence::MoveToEndOfDocument)) {
+        bar->setValue(bar->maximum());
+    } else {
+        // Scrolling keys; the rest goes on to the window.
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void ConsoleView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    cursor_ = offset_at(event->position().toPoint());
+    if (!(event->modifiers() & Qt::ShiftModifier)) anchor_ = cursor_;
+    selecting_ = true;
+    viewport()->update();
+}
+
+void ConsoleView::mouseMoveEvent(QMouseEvent* event) {
+    if (!selecting_) {
+        QAbstractScrollArea::mouseMoveEvent(event);
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    // Dragging past an edge scrolls that way.
+    if (at.y() < 0) {
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    } else if (at.y() >= viewport()->height()) {
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    }
+    cursor_ = offset_at(at);
+    viewport()->update();
+}
+
+void ConsoleView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !selecting_) {
+        QAbstractScrollArea::mouseReleaseEvent(event);
+        return;
+    }
+    selecting_ = false;
+    // X11's primary selection, for a middle-click paste elsewhere.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (has_selection() && clipboard->supportsSelection()) {
+        clipboard->setText(selected_text(), QClipboard::Selection);
+    }
+}
+
+void ConsoleView::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    const QRect area = event->rect();
+    painter.fillRect(area, palette().base());
+    painter.setPen(palette().text().color());
+    // The top margin stays blank: rows scrolled above the first shown one never reach into it.
+    painter.setClipRect(0, margin, viewport()->width(), viewport()->height() - margin);
+
+    const auto top = static_cast<std::uint64_t>(verticalScrollBar()->value());
+    const auto row_below = [&](int y) {
+        return top + static_cast<std::uint64_t>(std::max(0, (y - margin) / line_height_));
+    };
+    const std::uint64_t last_row = row_below(area.bottom());
+    const auto [selection_begin, selection_end] = std::minmax(anchor_, cursor_);
+    for (std::size_t i = text_.line_at_row(row_below(area.top()));
+         i < text_.line_count() && text_.first_row(i) <= last_row; ++i) {
+        const std::string_view line = text_.line(i);
+        if (drawn_by_glyphs(line)) {
+            draw_glyphs(painter, i, row_y(text_.first_row(i)), area, selection_begin,
+                        selection_end);
+            continue;
+        }
+        QList<QTextLayout::FormatRange> selections;
+        const std::size_t begin = std::max(selection_begin, text_.line_start(i));
+        const std::size_t end = std::min(selection_end, text_.line_start(i) + line.size());
+        if (begin < end) {
+            const std::size_t from = begin - text_.line_start(i);
+            QTextLayout::FormatRange range;
+            range.start = utf16_length(line.substr(0, from));
+            range.length = utf16_length(line.substr(from, end - begin));
+            range.format.setBackground(palette().highlight());
+            range.format.setForeground(palette().highlightedText());
+            selections << range;
+        }
+        layout_of(i).draw(&painter, QPointF(margin, row_y(text_.first_row(i))), selections, area);
+    }
+
+    // Lines gone from the screen give their layouts back.
+    const std::size_t first_shown = text_.line_at_row(top);
+    const std::size_t last_shown = text_.line_at_row(row_below(viewport()->height()));
+    std::erase_if(layouts_, [&](const auto& entry) {
+        return entry.first < first_shown || entry.first > last_shown;
+    });
+}
+
+void ConsoleView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    relayout();
+}
+
+void ConsoleView::scrollContentsBy(int, int dy) {
+    if (dy == 0) return;
+    const long long shift = static_cast<long long>(dy) * line_height_;
+    if (std::llabs(shift) >= viewport()->height()) {
+        viewport()->update();
+    } else {
+        viewport()->scroll(0, static_cast<int>(shift),
+                           QRect(0, margin, viewport()->width(), viewport()->height() - margin));
+    }
+}
+
+bool ConsoleView::drawn_by_glyphs(std::string_view line) const {
+    return fixed_pitch_ &&
+           std::all_of(line.begin(), line.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
+void ConsoleView::draw_glyphs(QPainter& painter, std::size_t line, double top, const QRect& area,
+                              std::size_t selection_begin, std::size_t selection_end) {
+    const std::string_view text = text_.line(line);
+    const std::size_t start = text_.line_start(line);
+    const auto columns = static_cast<std::size_t>(columns_);
+    // Only the rows within the repainted area, however long the line.
+    const std::uint64_t rows = text_.rows(line);
+    const auto first = static_cast<std::uint64_t>(
+        std::clamp(std::floor((area.top() - top) / line_height_), 0.0, static_cast<double>(rows)));
+    const auto last = static_cast<std::uint64_t>(std::clamp(
+        std::floor((area.bottom() - top) / line_height_), -1.0, static_cast<double>(rows) - 1));
+    for (std::uint64_t row = first; row <= last && row < rows; ++row) {
+        const std::size_t from = row * columns;
+        if (from >= text.size()) break;
+        const std::string_view characters = text.substr(from, columns);
+        const QPointF origin(margin, top + static_cast<double>(row) * line_height_ + ascent_);
+        // The selected part of the row, in characters from the row's start.
+        const std::size_t begin =
+            std::clamp(selection_begin, start + from, start + from + characters.size()) -
+            (start + from);
+        const std::size_t end =
+            std::clamp(selection_end, start + from, start + from + characters.size()) -
+            (start + from);
+        if (begin < end) {
+            painter.fillRect(
+                QRectF(margin + static_cast<double>(begin) * advance_, origin.y() - ascent_,
+                       static_cast<double>(end - begin) * advance_, line_height_),
+                palette().highlight());
+        }
+        const QColor text_colour = palette().text().color();
+        draw_glyph_run(painter, origin, characters.substr(0, begin), text_colour);
+        draw_glyph_run(painter, origin + QPointF(static_cast<double>(begin) * advance_, 0),
+                       characters.substr(begin, end - begin), palette().highlightedText().color());
+        draw_glyph_run(painter, origin + QPointF(static_cast<double>(end) * advance_, 0),
+                       characters.substr(end), text_colour);
+    }
+}
+
+void ConsoleView::draw_glyph_run(QPainter& painter, QPointF origin, std::string_view characters,
+                                 const QColor& colour) {
+    if (characters.empty()) return;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    glyphs.reserve(static_cast<qsizetype>(characters.size()));
+    positions.reserve(static_cast<qsizetype>(characters.size()));
+    for (std::size_t k = 0; k < characters.size(); ++k) {
+        glyphs.push_back(ascii_glyphs_[static_cast<std::size_t>(characters[k] - 0x20)]);
+        positions.push_back(QPointF(static_cast<double>(k) * advance_, 0));
+    }
+    glyph_run_.setGlyphIndexes(glyphs);
+    glyph_run_.setPositions(positions);
+    painter.setPen(colour);
+    painter.drawGlyphRun(origin, glyph_run_);
+}
+
+std::unique_ptr<QTextLayout> ConsoleView::make_layout(std::string_view line) const {
+    auto layout = std::make_unique<QTextLayout>(
+        QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())), font(), viewport());
+    QTextOption option;
+    // Wrapping at word boundaries costs time quadratic in the length of a line without spaces,
+    // which a device can send; wrapping anywhere, as terminals do, stays linear.
+    option.setWrapMode(QTextOption::WrapAnywhere);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    layout->beginLayout();
+    for (int row = 0;; ++row) {
+        QTextLine text_line = layout->createLine();
+        if (!text_line.isValid()) break;
+        text_line.setLineWidth(text_width_);
+        text_line.setPosition(QPointF(0, static_cast<double>(row) * line_height_));
+    }
+    layout->endLayout();
+    return layout;
+}
+
+QTextLayout& ConsoleView::layout_of(std::size_t line) {
+    auto& layout = layouts_[line];
+    if (!layout) layout = make_layout(text_.line(line));
+    return *layout;
+}
+
+std::uint64_t ConsoleView::rows_of(std::string_view line) const {
+    if (line.empty()) return 1;
+    // Counted, not laid out: a console mostly shows such lines, and a resize measures them all.
+    if (drawn_by_glyphs(line)) {
+        return (line.size() + static_cast<std::size_t>(columns_) - 1) /
+               static_cast<std::size_t>(columns_);
+    }
+    return static_cast<std::uint64_t>(std::max(make_layout(line)->lineCount(), 1));
+}
+
+void ConsoleView::relayout() {
+    // The font's own glyphs for printable ASCII: fixed pitch when every one is there and all
+    // advance alike.
+    const QRawFont raw_font = QRawFont::fromFont(font());
+    QString ascii;
+    for (char c = 0x20; c < 0x7F; ++c)
+        ascii += QLatin1Char(c);
+    const QList<quint32> glyphs = raw_font.glyphIndexesForString(ascii);
+    const QList<QPointF> advances = raw_font.advancesForGlyphIndexes(glyphs);
+    bool fixed_pitch = raw_font.isValid() &&
+                       glyphs.size() == static_cast<qsizetype>(ascii_glyphs_.size()) &&
+                       advances.size() == glyphs.size() && advances.front().x() > 0;
+    for (qsizetype k = 0; fixed_pitch && k < glyphs.size(); ++k) {
+        fixed_pitch = (glyphs[k] != 0 || k == 0) && advances[k] == advances.front();
+    }
+    const qreal advance = fixed_pitch ? advances.front().x() : 0;
+    const QFontMetrics metrics(font(), viewport());
+    const int line_height = std::max(1, metrics.lineSpacing());
+    const int text_width = std::max(1, viewport()->width() - 2 * margin);
+    const int columns =
+        fixed_pitch ? std::max(1, static_cast<int>(std::floor(text_width / advance))) : 1;
+    ascent_ = metrics.ascent();
+    raw_font_ = raw_font;
+    glyph_run_.setRawFont(raw_font_);
+    advance_ = advance;
+    if (fixed_pitch) std::copy(glyphs.begin(), glyphs.end(), ascii_glyphs_.begin());
+    if (line_height != line_height_ || text_width != text_width_ || columns != columns_ ||
+        fixed_pitch != fixed_pitch_) {
+        QScrollBar* bar = verticalScrollBar();
+        const bool at_end = bar->value() == bar->maximum();
+        const std::size_t top_line = text_.line_at_row(static_cast<std::uint64_t>(bar->value()));
+        line_height_ = line_height;
+        text_width_ = text_width;
+        columns_ = columns;
+        fixed_pitch_ = fixed_pitch;
+        layouts_.clear();
+        text_.relayout([this](std::string_view line) { return rows_of(line); });
+        update_scroll_range();
+        const auto top_row = std::min<std::uint64_t>(text_.first_row(top_line), INT_MAX);
+        bar->setValue(at_end ? bar->maximum() : static_cast<int>(top_row));
+        viewport()->update();
+    }
+    update_scroll_range();
+}
+
+void ConsoleView::update_scroll_range() {
+    const auto page =
+        static_cast<std::uint64_t>(std::max(1, (viewport()->height() - margin) / line_height_));
+    const std::uint64_t total = text_.total_rows();
+    const auto maximum = std::min<std::uint64_t>(total > page ? total - page : 0, INT_MAX);
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, static_cast<int>(maximum));
+    bar->setPageStep(static_cast<int>(page));
+    bar->setSingleStep(1);
+}
+
+std::size_t ConsoleView::offset_at(QPoint point) {
+    const long long top = verticalScrollBar()->value();
+    const long long dy = point.y() - margin;
+    const long long row = top + (dy < 0 ? -1 - (-dy - 1) / line_height_ : dy / line_height_);
+    if (row < 0) return 0;
+    if (static_cast<std::uint64_t>(row) >= text_.total_rows()) return text_.text().size();
+    const std::size_t line = text_.line_at_row(static_cast<std::uint64_t>(row));
+    const std::string_view text = text_.line(line);
+    if (drawn_by_glyphs(text)) {
+        const auto row_start =
+            static_cast<std::size_t>((static_cast<std::uint64_t>(row) - text_.first_row(line)) *
+                                     static_cast<std::uint64_t>(columns_));
+        const double column = std::round((point.x() - margin) / advance_);
+        const auto within = static_cast<std::size_t>(std::clamp(column, 0.0, 1.0 * columns_));
+        return text_.line_start(line) + std::min(row_start + within, text.size());
+    }
+    const QTextLayout& layout = layout_of(line);
+    const int sub_row = static_cast<int>(
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(row) - text_.first_row(line),
+                                static_cast<std::uint64_t>(std::max(layout.lineCount() - 1, 0))));
+    const QTextLine text_line = layout.lineAt(sub_row);
+    const int units = text_line.isValid() ? text_line.xToCursor(point.x() - margin) : 0;
+    return text_.line_start(line) + utf8_offset(text_.line(line), units);
+}
+
+double ConsoleView::row_y(std::uint64_t row) const {
+    const auto top = static_cast<double>(verticalScrollBar()->value());
+    return margin + (static_cast<double>(row) - top) * line_height_;
 }
 
 }  // namespace vantrel

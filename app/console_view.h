@@ -1,22 +1,49 @@
 #pragma once
 
-#include <QPlainTextEdit>
+#include <QAbstractScrollArea>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QString>
+#include <QTextLayout>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
+
+#include "console_text.h"
+
+class QMenu;
 
 namespace vantrel {
 
-// The read-only console that shows the device's records, one line each. It only grows.
-class ConsoleView : public QPlainTextEdit {
+// The read-only console that shows the device's records, one line each, wrapped anywhere at the
+// view's width as terminals do. It only grows. Lines are laid out only while they are on screen,
+// and an append at the end repaints only the rows it changes; text can be selected with the
+// mouse, copied and selected whole.
+class ConsoleView : public QAbstractScrollArea {
     Q_OBJECT
   public:
     explicit ConsoleView(QWidget* parent = nullptr);
+    ~ConsoleView() override;
 
-    // Appends each record followed by one newline, in one edit of the document.
+    // Appends each record followed by one newline.
     void append_records(const std::vector<std::string>& records);
     // Courier at `points`; a size the toolkit cannot show (zero or less) keeps the last one.
     void set_font_size(int points);
     void scroll_to_end();
+
+    // Everything shown, each line ended by a newline but the open last one.
+    QString text() const;
+    const ConsoleText& content() const { return text_; }
+    QString selected_text() const;
+    void select_all();
+    void copy() const;
+    // "Copy" and "Select All"; the caller owns the menu.
+    QMenu* create_context_menu();
 
     QSize sizeHint() const override;
 
@@ -25,7 +52,52 @@ class ConsoleView : public QPlainTextEdit {
     void key_pressed(QKeyEvent* event);
 
   protected:
+    void changeEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+  private:
+    // Printable ASCII in a fixed-pitch font, drawn straight from the font's glyphs, row after
+    // row of `columns_` characters, as a terminal draws; other lines go through a text layout.
+    bool drawn_by_glyphs(std::string_view line) const;
+    void draw_glyphs(QPainter& painter, std::size_t line, double top, const QRect& area,
+                     std::size_t selection_begin, std::size_t selection_end);
+    void draw_glyph_run(QPainter& painter, QPointF origin, std::string_view characters,
+                        const QColor& colour);
+    // A line laid out as it is painted: rows at whole multiples of the line height.
+    std::unique_ptr<QTextLayout> make_layout(std::string_view line) const;
+    QTextLayout& layout_of(std::size_t line);
+    std::uint64_t rows_of(std::string_view line) const;
+    // Font metrics and width changed: measures every line again, keeping the view's place.
+    void relayout();
+    void update_scroll_range();
+    // The byte offset in the text of the character boundary nearest to a viewport point.
+    std::size_t offset_at(QPoint point);
+    double row_y(std::uint64_t row) const;
+    bool has_selection() const { return anchor_ != cursor_; }
+
+    ConsoleText text_;
+    std::unordered_map<std::size_t, std::unique_ptr<QTextLayout>> layouts_;
+    int line_height_ = 1;
+    int text_width_ = 1;
+    int ascent_ = 0;
+    // With a fixed-pitch font, a line of printable ASCII wraps every `columns_` characters.
+    int columns_ = 1;
+    bool fixed_pitch_ = false;
+    QRawFont raw_font_;
+    qreal advance_ = 0;
+    std::array<quint32, 0x7F - 0x20> ascii_glyphs_{};
+    QGlyphRun glyph_run_;
+    // The selection, as byte offsets into the text; empty when they are equal.
+    std::size_t anchor_ = 0;
+    std::size_t cursor_ = 0;
+    bool selecting_ = false;
 };
 
 }  // namespace vantrel

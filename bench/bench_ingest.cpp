@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTimer>
@@ -98,14 +97,15 @@ struct IngestResult {
     bool all_arrived = false;
 };
 
-long console_lines(QPlainTextEdit* console) {
-    return console->document()->blockCount() - 1;
+// Whole lines: the console always ends in an open, empty one.
+long console_lines(const vantrel::ConsoleView* console) {
+    return static_cast<long>(console->content().line_count()) - 1;
 }
 
 IngestResult ingest(double seconds, double bytes_per_second) {
     vantrel::MainWindow window([] { return std::vector<std::string>{}; });
     window.show();
-    auto* console = window.findChild<QPlainTextEdit*>(QStringLiteral("console"));
+    auto* console = window.findChild<vantrel::ConsoleView*>(QStringLiteral("console"));
     PtyPair device;
     window.findChild<QComboBox*>(QStringLiteral("port"))
         ->setEditText(QString::fromStdString(device.slave_path()));
@@ -145,13 +145,10 @@ IngestResult ingest(double seconds, double bytes_per_second) {
     heartbeat.stop();
     waitpid(child, nullptr, 0);
     result.records = console_lines(console) - 1;  // less the "end" line
-    result.all_arrived = window.messagebuffer() == "end" &&
-                         console->document()
-                                     ->findBlockByNumber(static_cast<int>(result.records - 1))
-                                     .text()
-                                     .toStdString() +
-                                 "\n" ==
-                             record(result.records - 1);
+    const std::string last_shown(
+        console->content().line(static_cast<std::size_t>(result.records - 1)));
+    result.all_arrived =
+        window.messagebuffer() == "end" && last_shown + "\n" == record(result.records - 1);
     result.longest_stall_ms = std::max(0.0, longest_gap_ms - 5.0);
     window.findChild<QPushButton*>(QStringLiteral("run"))->click();
     return result;

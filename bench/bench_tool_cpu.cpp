@@ -10,13 +10,13 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
 #include <string>
 
+#include "console_view.h"
 #include "main_window.h"
 #include "plot.h"
 #include "plot_bridge.h"
@@ -98,11 +98,11 @@ Outcome measure(const std::string& simulator, const Scenario& scenario) {
         history->setText(QString::number(scenario.history));
         QTest::keyClick(history, Qt::Key_Return);
     }
-    auto* console = window.findChild<QPlainTextEdit*>(QStringLiteral("console"));
+    auto* console = window.findChild<vantrel::ConsoleView*>(QStringLiteral("console"));
     window.findChild<QPushButton*>(QStringLiteral("run"))->click();
     wait_ms(warm_up_s * 1000);
 
-    const long lines_before = console->document()->blockCount();
+    const auto lines_before = static_cast<long>(console->content().line_count());
     const double cpu_before = cpu_seconds();
     QElapsedTimer wall;
     wall.start();
@@ -112,7 +112,7 @@ Outcome measure(const std::string& simulator, const Scenario& scenario) {
         (cpu_seconds() - cpu_before) / (static_cast<double>(wall.nsecsElapsed()) / 1e9);
     outcome.rss = rss_kib();
     // Each record is three lines and the empty line the tab leaves.
-    outcome.records_shown = (console->document()->blockCount() - lines_before) / 4;
+    outcome.records_shown = (static_cast<long>(console->content().line_count()) - lines_before) / 4;
     outcome.records_sent = static_cast<long>(scenario.rate * measured_s);
     window.findChild<QPushButton*>(QStringLiteral("run"))->click();
     return outcome;

@@ -3,7 +3,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -12,6 +11,7 @@
 #include <memory>
 
 #include "capture_stdout.h"
+#include "console_view.h"
 #include "main_window.h"
 #include "main_window_fixture.h"
 #include "pty_pair.h"
@@ -41,7 +41,7 @@ class MainWindowTest : public vantrel::testing::MainWindowFixture {
     Q_OBJECT
 
   private:
-    QString console_text() { return widget<QPlainTextEdit>("console")->toPlainText(); }
+    QString console_text() { return widget<vantrel::ConsoleView>("console")->text(); }
 
   private slots:
     void cleanup() { window_.reset(); }
@@ -65,8 +65,9 @@ class MainWindowTest : public vantrel::testing::MainWindowFixture {
         QCOMPARE(options[1]->text(), QStringLiteral("Send immediately"));
         QVERIFY(options[1]->isCheckable() && !options[1]->isChecked());
 
-        auto* console = widget<QPlainTextEdit>("console");
-        QVERIFY(console->isReadOnly());
+        auto* console = widget<vantrel::ConsoleView>("console");
+        QTest::keyClicks(console, "typed");  // read-only
+        QCOMPARE(console->text(), QString());
         QCOMPARE(console->font().family(), QStringLiteral("Courier"));
         QCOMPARE(console->font().pointSize(), 20);
         QVERIFY(console->focusPolicy() & Qt::ClickFocus);
@@ -135,8 +136,8 @@ class MainWindowTest : public vantrel::testing::MainWindowFixture {
         run_on(device);
         device.write("copy me\n");
         QTRY_COMPARE(console_text(), QStringLiteral("copy me\n"));
-        auto* console = widget<QPlainTextEdit>("console");
-        const std::unique_ptr<QMenu> menu(console->createStandardContextMenu());
+        auto* console = widget<vantrel::ConsoleView>("console");
+        const std::unique_ptr<QMenu> menu(console->create_context_menu());
         QStringList entries;
         for (const QAction* action : menu->actions())
             entries << action->text().remove('&');
@@ -151,7 +152,7 @@ class MainWindowTest : public vantrel::testing::MainWindowFixture {
         make_window();
         PtyPair device;
         run_on(device);
-        auto* bar = widget<QPlainTextEdit>("console")->verticalScrollBar();
+        auto* bar = widget<vantrel::ConsoleView>("console")->verticalScrollBar();
         std::string lines;
         for (int i = 0; i < 200; ++i)
             lines += "line " + std::to_string(i) + "\n";

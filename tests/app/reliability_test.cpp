@@ -1,6 +1,5 @@
 #include <QComboBox>
 #include <QDir>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -10,6 +9,7 @@
 #include <thread>
 
 #include "capture_stdout.h"
+#include "console_view.h"
 #include "main_window.h"
 #include "main_window_fixture.h"
 #include "pty_pair.h"
@@ -158,7 +158,7 @@ class ReliabilityTest : public vantrel::testing::MainWindowFixture {
                 QVERIFY(responsive(200));
         }
         // Whatever arrived is valid text; the console shows it and the window still answers.
-        const QString shown = widget<QPlainTextEdit>("console")->toPlainText();
+        const QString shown = widget<vantrel::ConsoleView>("console")->text();
         QVERIFY(!shown.isEmpty());
         QVERIFY(!shown.contains(QChar::ReplacementCharacter));
         click("run");

@@ -3,13 +3,13 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
 
 #include "capture_stdout.h"
+#include "console_view.h"
 #include "main_window.h"
 #include "main_window_fixture.h"
 #include "pty_pair.h"
@@ -211,7 +211,7 @@ class SendingTest : public vantrel::testing::MainWindowFixture {
         QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(int, fontsize);
         QFETCH(QString, printed);
-        auto* console = widget<QPlainTextEdit>("console");
+        auto* console = widget<vantrel::ConsoleView>("console");
         CaptureStdout out;
         QTest::keyClick(console, key, modifiers);
         QCOMPARE(window_->fontsize(), fontsize);
@@ -221,7 +221,7 @@ class SendingTest : public vantrel::testing::MainWindowFixture {
     }
 
     void font_zoom_steps_by_two_and_keeps_the_last_showable_size() {
-        auto* console = widget<QPlainTextEdit>("console");
+        auto* console = widget<vantrel::ConsoleView>("console");
         CaptureStdout out;
         for (int i = 0; i < 3; ++i)
             QTest::keyClick(console, Qt::Key_Equal, Qt::ControlModifier);

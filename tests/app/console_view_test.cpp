@@ -1,0 +1,162 @@
+#include <QFontMetricsF>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextLayout>
+#include <string>
+#include <vector>
+
+#include "console_view.h"
+
+using vantrel::ConsoleView;
+
+namespace {
+
+constexpr int margin = 4;
+
+// Rows a text layout gives `text` wrapped anywhere at the console's text width.
+int layout_rows(const ConsoleView& view, const QString& text) {
+    QTextLayout layout(text, view.font(), view.viewport());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(view.viewport()->width() - 2 * margin);
+    }
+    layout.endLayout();
+    return layout.lineCount();
+}
+
+}  // namespace
+
+class ConsoleViewTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        view_ = std::make_unique<ConsoleView>();
+        view_->resize(400, 300);
+        view_->move(300, 300);  // away from the pointer
+        view_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+    }
+    void cleanup() { view_.reset(); }
+
+    void holds_each_record_and_a_newline() {
+        view_->append_records({"a: 1", "", "x: 1\ny: 2\n", "\xc3\xa9t\xc3\xa9 \xe2\x82\xac"});
+        QCOMPARE(view_->text(), QString::fromUtf8("a: 1\n\nx: 1\ny: 2\n\n\xc3\xa9t\xc3\xa9 "
+                                                  "\xe2\x82\xac\n"));
+        QCOMPARE(view_->content().line_count(), std::size_t{7});  // and the open line
+        QCOMPARE(view_->content().line(3), std::string_view("y: 2"));
+    }
+
+    // Lines drawn from glyphs are counted, not laid out: the count must be what is drawn.
+    void wraps_anywhere_as_a_text_layout_would_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("rows");  // 0: as a text layout wraps it
+        // Data comes before init(): a view of the same size tells the width in characters.
+        ConsoleView view;
+        view.resize(400, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const int columns = static_cast<int>((view.viewport()->width() - 2 * margin) /
+                                             QFontMetricsF(view.font()).horizontalAdvance('0'));
+        QTest::newRow("short") << QStringLiteral("y0: 0.5") << 0;
+        QTest::newRow("exactly one row") << QString(columns, 'x') << 0;
+        QTest::newRow("one more than a row") << QString(columns + 1, 'x') << 0;
+        QTest::newRow("many rows") << QString(7 * columns - 1, 'x') << 0;
+        // A layout lets spaces hang past the edge; a terminal wraps them like any character.
+        QTest::newRow("spaces wrap too") << QString(2 * columns + 1, ' ') << 3;
+        QTest::newRow("tab") << QString("a\tb").repeated(30) << 0;
+        QTest::newRow("non-ASCII") << QString::fromUtf8("\xc3\xa9\xe2\x82\xac").repeated(40) << 0;
+        QTest::newRow("empty") << QString() << 1;
+    }
+    void wraps_anywhere_as_a_text_layout_would() {
+        QFETCH(QString, line);
+        QFETCH(int, rows);
+        view_->append_records({line.toStdString()});
+        QCOMPARE(view_->content().rows(0),
+                 static_cast<std::uint64_t>(rows > 0 ? rows : layout_rows(*view_, line)));
+    }
+
+    void a_narrower_view_wraps_again_and_stays_at_the_end() {
+        view_->append_records(std::vector<std::string>(50, std::string(30, 'x')));
+        view_->scroll_to_end();
+        const std::uint64_t rows = view_->content().total_rows();
+        view_->resize(200, 300);
+        QTRY_VERIFY(view_->content().total_rows() > rows);
+        QCOMPARE(view_->content().rows(0),
+                 static_cast<std::uint64_t>(layout_rows(*view_, QString(30, 'x'))));
+        QCOMPARE(view_->verticalScrollBar()->value(), view_->verticalScrollBar()->maximum());
+    }
+
+    void mouse_drag_selects_the_characters_under_it_data() {
+        QTest::addColumn<int>("from_row");
+        QTest::addColumn<int>("from_column");
+        QTest::addColumn<int>("to_row");
+        QTest::addColumn<int>("to_column");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("one word") << 1 << 0 << 1 << 4 << QStringLiteral("beta");
+        QTest::newRow("across lines") << 1 << 2 << 2 << 3 << QStringLiteral("ta\ngam");
+        QTest::newRow("backwards") << 2 << 3 << 1 << 2 << QStringLiteral("ta\ngam");
+        QTest::newRow("non-ASCII") << 3 << 1 << 3 << 3 << QString::fromUtf8("\xc3\xa9\xe2\x82\xac");
+        QTest::newRow("past the end")
+            << 2 << 0 << 40 << 0 << QString::fromUtf8("gamma\nx\xc3\xa9\xe2\x82\xac\n");
+    }
+    void mouse_drag_selects_the_characters_under_it() {
+        QFETCH(int, from_row);
+        QFETCH(int, from_column);
+        QFETCH(int, to_row);
+        QFETCH(int, to_column);
+        QFETCH(QString, selected);
+        view_->append_records({"alpha", "beta", "gamma", "x\xc3\xa9\xe2\x82\xac"});
+        const QFontMetricsF metrics(view_->font());
+        const auto at = [&](int row, int column) {
+            const QString line = view_->text().split('\n').value(row);
+            return QPoint(margin + static_cast<int>(metrics.horizontalAdvance(line.left(column))),
+                          margin + metrics.lineSpacing() * row + metrics.lineSpacing() / 2);
+        };
+        QWidget* viewport = view_->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, at(from_row, from_column));
+        QTest::mouseMove(viewport, at(to_row, to_column));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, at(to_row, to_column));
+        QCOMPARE(view_->selected_text(), selected);
+    }
+
+    // Appends repaint only the rows they change and scroll the rest: what is on screen must be
+    // what a whole repaint shows, selection included.
+    void screen_matches_a_whole_repaint_after_appends() {
+        view_->append_records({"selected"});
+        view_->select_all();
+        for (int batch = 0; batch < 40; ++batch) {
+            std::vector<std::string> records;
+            for (int i = 0; i <= batch % 4; ++i) {
+                records.push_back("y" + std::to_string(i) + ": " + std::to_string(batch * 0.37));
+            }
+            if (batch % 9 == 0) records.push_back(std::string(70, 'w'));
+            if (batch % 7 == 0) records.push_back("\xc3\xa9t\xc3\xa9\tok");
+            view_->append_records(records);
+            view_->scroll_to_end();
+            QCoreApplication::processEvents();
+        }
+        QWidget* viewport = view_->viewport();
+        const QRect on_window(viewport->mapTo(view_.get(), QPoint(0, 0)), viewport->size());
+        const QImage shown = view_->screen()
+                                 ->grabWindow(view_->winId(), on_window.x(), on_window.y(),
+                                              on_window.width(), on_window.height())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage whole = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown, whole);
+        view_->verticalScrollBar()->setValue(0);  // the selection's start, painted anew
+        QCoreApplication::processEvents();
+        QVERIFY(viewport->grab().toImage() != whole);
+    }
+
+  private:
+    std::unique_ptr<ConsoleView> view_;
+};
+
+QTEST_MAIN(ConsoleViewTest)
+#include "console_view_test.moc"
