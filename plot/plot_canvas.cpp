@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -43,20 +44,49 @@ void PlotCanvas::refresh() {
     update();
 }
 
-void PlotCanvas::paintEvent(QPaintEvent*) {
+void PlotCanvas::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    // On a plain raster backing store, a whole frame is drawn where it is shown: no picture of
+    // its own to fill and then copy over each frame. (A partial repaint goes through the
+    // picture: the painter only reaches the repainted part, while the curves would be written
+    // all over.)
+    const QPaintEngine* engine = painter.paintEngine();
+    const QTransform to_device = painter.deviceTransform();
+    QImage* store = engine->type() == QPaintEngine::Raster &&
+                            engine->paintDevice()->devType() == QInternal::Image
+                        ? static_cast<QImage*>(engine->paintDevice())
+                        : nullptr;
+    if (store && event->region() == QRegion(rect()) && store->depth() == 32 &&
+        store->devicePixelRatio() == 1 && to_device.type() <= QTransform::TxTranslate &&
+        QRect(QPoint(0, 0), store->size()).contains(QRect(to_device.map(QPoint(0, 0)), size()))) {
+        image_ = QImage();
+        const QPoint at = to_device.map(QPoint(0, 0));
+        const auto stride = static_cast<int>(store->bytesPerLine() / 4);
+        const PixelRaster raster{reinterpret_cast<std::uint32_t*>(store->bits()) +
+                                     static_cast<std::ptrdiff_t>(at.y()) * stride + at.x(),
+                                 stride, width(), height()};
+        render(painter, raster, 1);
+        stale_ = false;
+        return;
+    }
     const qreal ratio = devicePixelRatioF();
     const QSize device_size = (QSizeF(size()) * ratio).toSize();
     if (image_.size() != device_size) {
         image_ = QImage(device_size, QImage::Format_RGB32);
         image_.setDevicePixelRatio(ratio);
-        curves_.reset(image_.width(), image_.height());
         stale_ = true;
     }
     if (stale_) {
-        render();
+        // Taken before the painter starts, so that the painter and the curve layer share one
+        // buffer.
+        const PixelRaster raster{reinterpret_cast<std::uint32_t*>(image_.bits()),
+                                 static_cast<int>(image_.bytesPerLine() / 4), image_.width(),
+                                 image_.height()};
+        QPainter image_painter(&image_);
+        render(image_painter, raster, ratio);
         stale_ = false;
     }
-    QPainter(this).drawImage(QPointF(0, 0), image_);
+    painter.drawImage(QPointF(0, 0), image_);
 }
 
 void PlotCanvas::resizeEvent(QResizeEvent* event) {
@@ -64,16 +94,16 @@ void PlotCanvas::resizeEvent(QResizeEvent* event) {
     emit resized(event->size().width(), event->size().height());
 }
 
-void PlotCanvas::render() {
-    image_.fill(gray12);
-    const qreal ratio = image_.devicePixelRatio();
-    // Taken before the painter starts, so that the painter and the curve layer share one buffer.
-    const PixelRaster raster{reinterpret_cast<std::uint32_t*>(image_.bits()),
-                             static_cast<int>(image_.bytesPerLine() / 4), image_.width(),
-                             image_.height()};
+void PlotCanvas::render(QPainter& painter, const PixelRaster& raster, qreal ratio) {
+    for (int row = 0; row < raster.height; ++row) {
+        fill_row(raster, row, 0, raster.width - 1, gray12.rgb());
+    }
+    if (curves_size_ != QSize(raster.width, raster.height)) {
+        curves_size_ = QSize(raster.width, raster.height);
+        curves_.reset(raster.width, raster.height);
+    }
     const int curve_width = std::max(1, static_cast<int>(std::lround(2 * ratio)));
 
-    QPainter painter(&image_);
     painter.setFont(font());
     const QFontMetricsF metrics(font());
     const qreal text_middle = (metrics.ascent() - metrics.descent()) / 2;

@@ -38,12 +38,15 @@ class PlotCanvas : public QWidget {
         std::uint64_t frame = 0;
     };
 
-    void render();
+    // Paints the items over `raster`, the pixels `painter` paints on, `ratio` device pixels to
+    // a pixel.
+    void render(QPainter& painter, const PixelRaster& raster, qreal ratio);
     const PreparedText& prepared_text(const std::string& text);
 
     const CanvasItems& items_;
-    QImage image_;
+    QImage image_;  // the frame, where it cannot be drawn in place
     CurveLayer curves_;
+    QSize curves_size_;
     bool stale_ = true;
     std::unordered_map<std::string, PreparedText> texts_;
     std::uint64_t frame_ = 0;

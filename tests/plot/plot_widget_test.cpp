@@ -5,9 +5,11 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 #include <QtTest>
 #include <atomic>
+#include <cmath>
 #include <latch>
 #include <memory>
 #include <random>
@@ -87,6 +89,7 @@ class PlotWidgetTest : public QObject {
     void resizeRebuildsExactlyOneGrid();
     void canvasShowsCurvesTagsAndReadableGrid();
     void nameTagsShowMarkupAsText();
+    void canvasOnScreenIsItsPicture();
     void pausedPlotSamplesButDoesNotDraw();
     void feedThreadOutlivesThePlot();
     void curvesLookLikeQtsWidePen();
@@ -280,6 +283,30 @@ void PlotWidgetTest::nameTagsShowMarkupAsText() {
     const qreal advance = QFontMetricsF(canvas->font()).horizontalAdvance("<i>x</i>");
     QVERIFY2(leftmost < w - 10 - 0.8 * advance && leftmost > w - 10 - 1.2 * advance,
              qPrintable(QStringLiteral("%1 in %2").arg(leftmost).arg(w)));
+}
+
+// On screen the frame is drawn straight into the window's pixels, a grab draws it into a
+// picture: both must show the same.
+void PlotWidgetTest::canvasOnScreenIsItsPicture() {
+    QWidget window;
+    Plot plot(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    CaptureStdout out;
+    for (int i = 0; i < 120; ++i) {
+        tick(plot, "a: " + std::to_string(std::sin(i * 0.1)) + "\nb: " + std::to_string(i % 7));
+    }
+    auto* canvas = plot.findChild<vantrel::PlotCanvas*>();
+    canvas->repaint();
+    const QPoint at = canvas->mapTo(&window, QPoint(0, 0));
+    const QImage shown = window.screen()
+                             ->grabWindow(window.winId(), at.x(), at.y(), canvas->width(),
+                                          canvas->height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage picture = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), picture.size());
+    QCOMPARE(shown, picture);
 }
 
 void PlotWidgetTest::pausedPlotSamplesButDoesNotDraw() {
