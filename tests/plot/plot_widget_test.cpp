@@ -299,11 +299,11 @@ void PlotWidgetTest::canvasOnScreenIsItsPicture() {
     auto* canvas = plot.findChild<vantrel::PlotCanvas*>();
     canvas->repaint();
     const QPoint at = canvas->mapTo(&window, QPoint(0, 0));
-    const QImage shown = window.screen()
-                             ->grabWindow(window.winId(), at.x(), at.y(), canvas->width(),
-                                          canvas->height())
-                             .toImage()
-                             .convertToFormat(QImage::Format_RGB32);
+    const QImage shown =
+        window.screen()
+            ->grabWindow(window.winId(), at.x(), at.y(), canvas->width(), canvas->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
     const QImage picture = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown.size(), picture.size());
     QCOMPARE(shown, picture);
