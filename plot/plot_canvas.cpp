@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QStaticText>
 #include <algorithm>
 #include <cmath>
 
@@ -95,16 +96,13 @@ void PlotCanvas::resizeEvent(QResizeEvent* event) {
 }
 
 void PlotCanvas::render(QPainter& painter, const PixelRaster& raster, qreal ratio) {
-    for (int row = 0; row < raster.height; ++row) {
-        fill_row(raster, row, 0, raster.width - 1, gray12.rgb());
-    }
+    painter.fillRect(rect(), gray12);
     if (curves_size_ != QSize(raster.width, raster.height)) {
         curves_size_ = QSize(raster.width, raster.height);
         curves_.reset(raster.width, raster.height);
     }
     const int curve_width = std::max(1, static_cast<int>(std::lround(2 * ratio)));
 
-    painter.setFont(font());
     const QFontMetricsF metrics(font());
     const qreal text_middle = (metrics.ascent() - metrics.descent()) / 2;
     ++frame_;
@@ -131,15 +129,13 @@ void PlotCanvas::render(QPainter& painter, const PixelRaster& raster, qreal rati
                 break;
             }
             case CanvasItem::Kind::text: {
-                const PreparedText& text = prepared_text(item.text);
-                const qreal advance = text.text.size().width();
+                const PreparedText& text = prepared_text(item);
                 const qreal left =
-                    item.anchor == CanvasItem::Anchor::west ? first.x() : first.x() - advance;
+                    item.anchor == CanvasItem::Anchor::west ? first.x() : first.x() - text.advance;
                 curves_.composite_into(raster, column_of(left * ratio) - 2,
-                                       column_of((left + advance) * ratio) + 2);
-                painter.setPen(colour_of(item));
-                painter.drawStaticText(QPointF(left, first.y() + text_middle - metrics.ascent()),
-                                       text.text);
+                                       column_of((left + text.advance) * ratio) + 2);
+                painter.drawImage(QPointF(left, first.y() + text_middle - metrics.ascent()),
+                                  text.picture);
                 break;
             }
             case CanvasItem::Kind::curve: {
@@ -160,16 +156,29 @@ void PlotCanvas::render(QPainter& painter, const PixelRaster& raster, qreal rati
     std::erase_if(texts_, [this](const auto& entry) { return entry.second.frame != frame_; });
 }
 
-const PlotCanvas::PreparedText& PlotCanvas::prepared_text(const std::string& text) {
-    auto [at, added] = texts_.try_emplace(text);
-    if (added) {
-        // Device text is shown as it is, never as markup.
-        at->second.text.setTextFormat(Qt::PlainText);
-        at->second.text.setText(QString::fromStdString(text));
-        at->second.text.prepare(QTransform(), font());
-    }
-    at->second.frame = frame_;
-    return at->second;
+const PlotCanvas::PreparedText& PlotCanvas::prepared_text(const CanvasItem& item) {
+    auto [at, added] = texts_.try_emplace(item.colour + '\n' + item.text);
+    PreparedText& prepared = at->second;
+    prepared.frame = frame_;
+    if (!added) return prepared;
+    QStaticText text;
+    // Device text is shown as it is, never as markup.
+    text.setTextFormat(Qt::PlainText);
+    text.setText(QString::fromStdString(item.text));
+    text.prepare(QTransform(), font());
+    prepared.advance = text.size().width();
+    // Drawn once into a picture of its own: blending a picture in is much cheaper than drawing
+    // the glyphs again at every frame.
+    const qreal ratio = devicePixelRatioF();
+    prepared.picture =
+        QImage((text.size() * ratio).toSize() + QSize(2, 2), QImage::Format_ARGB32_Premultiplied);
+    prepared.picture.setDevicePixelRatio(ratio);
+    prepared.picture.fill(Qt::transparent);
+    QPainter painter(&prepared.picture);
+    painter.setFont(font());
+    painter.setPen(colour_of(item));
+    painter.drawStaticText(QPointF(0, 0), text);
+    return prepared;
 }
 
 void PlotCanvas::changeEvent(QEvent* event) {

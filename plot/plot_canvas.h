@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QImage>
-#include <QStaticText>
 #include <QWidget>
 #include <string>
 #include <unordered_map>
@@ -32,16 +31,17 @@ class PlotCanvas : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    // A text laid out once and kept while frames keep showing it.
+    // A text in its colour, drawn once and kept while frames keep showing it.
     struct PreparedText {
-        QStaticText text;
+        QImage picture;
+        qreal advance = 0;
         std::uint64_t frame = 0;
     };
 
     // Paints the items over `raster`, the pixels `painter` paints on, `ratio` device pixels to
     // a pixel.
     void render(QPainter& painter, const PixelRaster& raster, qreal ratio);
-    const PreparedText& prepared_text(const std::string& text);
+    const PreparedText& prepared_text(const CanvasItem& item);
 
     const CanvasItems& items_;
     QImage image_;  // the frame, where it cannot be drawn in place
