@@ -13,8 +13,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "console_view.h"
 #include "main_window.h"
@@ -76,6 +78,9 @@ struct Scenario {
     int rate;  // records per second, 0 for a device that sends nothing
     int history;
     bool plot;
+    // Runs of 20 s each: a share of a few per cent of a core varies from run to run on a shared
+    // virtual machine by a tenth of itself or more, so a goal is judged on the median of three.
+    int runs;
 };
 
 struct Outcome {
@@ -134,22 +139,30 @@ int main(int argc, char* argv[]) {
     QApplication app(qt_argc, argv);
 
     const Scenario scenarios[] = {
-        {"a_50_per_s_history_1000", 50, 1000, true},
-        {"b_1000_per_s_history_1000", 1000, 1000, true},
-        {"c_1000_per_s_history_100000", 1000, 100000, true},
-        {"a_without_plot_window", 50, 1000, false},
-        {"a_without_data", 0, 1000, true},
+        {"a_50_per_s_history_1000", 50, 1000, true, 3},
+        {"b_1000_per_s_history_1000", 1000, 1000, true, 3},
+        {"c_1000_per_s_history_100000", 1000, 100000, true, 3},
+        {"a_without_plot_window", 50, 1000, false, 1},
+        {"a_without_data", 0, 1000, true, 1},
     };
     double share[std::size(scenarios)] = {};
     for (std::size_t i = 0; i < std::size(scenarios); ++i) {
         if (!only.empty() && only != scenarios[i].name) continue;
-        const Outcome o = measure(simulator, scenarios[i]);
-        share[i] = o.core_share;
-        std::printf(
-            "%s: CPU %.1f %% of one core, resident memory %.1f MB, records shown %ld of "
-            "about %ld sent\n",
-            scenarios[i].name, 100 * o.core_share, static_cast<double>(o.rss) / 1024,
-            o.records_shown, o.records_sent);
+        std::vector<double> shares;
+        for (int run = 0; run < scenarios[i].runs; ++run) {
+            const Outcome o = measure(simulator, scenarios[i]);
+            shares.push_back(o.core_share);
+            std::printf(
+                "%s: CPU %.1f %% of one core, resident memory %.1f MB, records shown %ld of "
+                "about %ld sent\n",
+                scenarios[i].name, 100 * o.core_share, static_cast<double>(o.rss) / 1024,
+                o.records_shown, o.records_sent);
+        }
+        std::sort(shares.begin(), shares.end());
+        share[i] = shares[shares.size() / 2];
+        if (shares.size() > 1) {
+            std::printf("%s: median CPU %.1f %% of one core\n", scenarios[i].name, 100 * share[i]);
+        }
     }
     if (!only.empty()) return 0;
     std::printf("target cpu_a_50_per_s_history_1000_percent: %.1f (goal <= 3)\n", 100 * share[0]);
