@@ -285,19 +285,20 @@ void PlotWidgetTest::nameTagsShowMarkupAsText() {
              qPrintable(QStringLiteral("%1 in %2").arg(leftmost).arg(w)));
 }
 
-// On screen the frame is drawn straight into the window's pixels, a grab draws it into a
-// picture: both must show the same.
+// On screen a frame is drawn straight into the window's pixels over the last one, a grab draws
+// it afresh into a picture: both must show the same.
 void PlotWidgetTest::canvasOnScreenIsItsPicture() {
     QWidget window;
     Plot plot(&window);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     CaptureStdout out;
+    auto* canvas = plot.findChild<vantrel::PlotCanvas*>();
+    // Frame after frame, each drawn over the last: what the last drew must not linger.
     for (int i = 0; i < 120; ++i) {
         tick(plot, "a: " + std::to_string(std::sin(i * 0.1)) + "\nb: " + std::to_string(i % 7));
+        canvas->repaint();
     }
-    auto* canvas = plot.findChild<vantrel::PlotCanvas*>();
-    canvas->repaint();
     const QPoint at = canvas->mapTo(&window, QPoint(0, 0));
     const QImage shown =
         window.screen()
