@@ -1,4 +1,5 @@
 #include <QFontMetricsF>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -122,6 +123,24 @@ class ConsoleViewTest : public QObject {
         QTest::mouseMove(viewport, at(to_row, to_column));
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, at(to_row, to_column));
         QCOMPARE(view_->selected_text(), selected);
+    }
+
+    // Printable ASCII is drawn from the font's glyphs directly, not through a text layout: it
+    // must look as the font's own text drawn by Qt.
+    void ascii_looks_as_qt_draws_it() {
+        const QString line = QStringLiteral("Hi, y: -12.5e3 {}|");  // one row
+        view_->append_records({line.toStdString()});
+        QWidget* viewport = view_->viewport();
+        const QImage shown = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage expected(shown.size(), QImage::Format_RGB32);
+        expected.fill(view_->palette().base().color());
+        {
+            QPainter painter(&expected);
+            painter.setFont(view_->font());
+            painter.setPen(view_->palette().text().color());
+            painter.drawText(QPointF(margin, margin + QFontMetrics(view_->font()).ascent()), line);
+        }
+        QCOMPARE(shown, expected);
     }
 
     // Appends repaint only the rows they change and scroll the rest: what is on screen must be
