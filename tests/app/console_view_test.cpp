@@ -92,6 +92,22 @@ class ConsoleViewTest : public QObject {
         QCOMPARE(view_->verticalScrollBar()->value(), view_->verticalScrollBar()->maximum());
     }
 
+    void keys_scroll_it() {
+        view_->append_records(std::vector<std::string>(100, "line"));
+        view_->scroll_to_end();
+        QScrollBar* bar = view_->verticalScrollBar();
+        const int end = bar->value();
+        QVERIFY(end > 0);
+        QTest::keyClick(view_.get(), Qt::Key_PageUp);
+        QCOMPARE(bar->value(), end - bar->pageStep());
+        QTest::keyClick(view_.get(), Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(bar->value(), 0);
+        QTest::keyClick(view_.get(), Qt::Key_Down);
+        QCOMPARE(bar->value(), 1);
+        QTest::keyClick(view_.get(), Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(bar->value(), end);
+    }
+
     void mouse_drag_selects_the_characters_under_it_data() {
         QTest::addColumn<int>("from_row");
         QTest::addColumn<int>("from_column");
