@@ -70,6 +70,10 @@ void tick(Plot& plot, const std::string& message, int times = 1) {
     plot.draw();
 }
 
+QImage picture_of(QWidget* canvas) {
+    return canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 QStringList lines_of(const std::string& text) {
     return QString::fromStdString(text).split('\n', Qt::SkipEmptyParts);
 }
@@ -230,7 +234,7 @@ void PlotWidgetTest::canvasShowsCurvesTagsAndReadableGrid() {
     // Extremes off the grid's values, so that no grid line lies over a's curve.
     tick(plot, "a: 1.7\nb: -2.3", 150);
     auto* canvas = plot.findChild<vantrel::PlotCanvas*>();
-    const QImage image = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage image = picture_of(canvas);
     const int w = image.width();
     const double a_row = vantrel::disp(1.7, plot.model().range(), canvas->height());
     const int top = static_cast<int>(a_row);
@@ -271,7 +275,7 @@ void PlotWidgetTest::nameTagsShowMarkupAsText() {
     CaptureStdout out;
     tick(plot, "<i>x</i>: 1.7\nb: -2.3", 150);
     auto* canvas = plot.findChild<vantrel::PlotCanvas*>();
-    const QImage image = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage image = picture_of(canvas);
     const int w = image.width();
     const int top = static_cast<int>(vantrel::disp(1.7, plot.model().range(), canvas->height()));
     int leftmost = w;
@@ -305,7 +309,7 @@ void PlotWidgetTest::canvasOnScreenIsItsPicture() {
             ->grabWindow(window.winId(), at.x(), at.y(), canvas->width(), canvas->height())
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
-    const QImage picture = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage picture = picture_of(canvas);
     QCOMPARE(shown.size(), picture.size());
     QCOMPARE(shown, picture);
 }
