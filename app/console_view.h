@@ -21,9 +21,10 @@ class QMenu;
 namespace vantrel {
 
 // The read-only console that shows the device's records, one line each, wrapped anywhere at the
-// view's width as terminals do. It only grows. Lines are laid out only while they are on screen,
-// and an append at the end repaints only the rows it changes; text can be selected with the
-// mouse, copied and selected whole.
+// view's width as terminals do. It only grows. Printable ASCII is drawn straight from the font's
+// glyphs; other lines are kept laid out only while on screen (and laid out once on arrival, to
+// count their rows). An append at the end repaints only the rows it changes. Text can be
+// selected with the mouse, copied and selected whole.
 class ConsoleView : public QAbstractScrollArea {
     Q_OBJECT
   public:
