@@ -175,10 +175,56 @@ void ConsoleView::mousePressEvent(QMouseEvent* event) {
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
-    cursor_ = offset_at(event->position().toPoint());
+    const QPoint at = event->position().toPoint();
+    if (since_double_click_.isValid() &&
+        !since_double_click_.hasExpired(QApplication::doubleClickInterval()) &&
+        (at - double_click_at_).manhattanLength() < QApplication::startDragDistance()) {
+        // The third click: the line, with its newline.
+        since_double_click_.invalidate();
+        const std::string& text = text_.text();
+        const std::size_t offset = offset_at(at);
+        const std::size_t newline = offset == 0 ? std::string::npos : text.rfind('\n', offset - 1);
+        const std::size_t begin = newline == std::string::npos ? 0 : newline + 1;
+        const std::size_t end = text.find('\n', begin);
+        select(begin, end == std::string::npos ? text.size() : end + 1);
+        return;
+    }
+    cursor_ = offset_at(at);
     if (!(event->modifiers() & Qt::ShiftModifier)) anchor_ = cursor_;
     selecting_ = true;
     viewport()->update();
+}
+
+void ConsoleView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mouseDoubleClickEvent(event);
+        return;
+    }
+    // A word, as terminals take it: the characters around the click up to spaces and tabs.
+    const std::string& text = text_.text();
+    const auto is_gap = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
+    const std::size_t offset = offset_at(event->position().toPoint());
+    std::size_t begin = offset;
+    std::size_t end = offset;
+    while (begin > 0 && !is_gap(text[begin - 1]))
+        --begin;
+    while (end < text.size() && !is_gap(text[end]))
+        ++end;
+    select(begin, end);
+    since_double_click_.start();
+    double_click_at_ = event->position().toPoint();
+}
+
+void ConsoleView::select(std::size_t begin, std::size_t end) {
+    selecting_ = false;
+    anchor_ = begin;
+    cursor_ = end;
+    viewport()->update();
+    // X11's primary selection, for a middle-click paste elsewhere.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (has_selection() && clipboard->supportsSelection()) {
+        clipboard->setText(selected_text(), QClipboard::Selection);
+    }
 }
 
 void ConsoleView::mouseMoveEvent(QMouseEvent* event) {
@@ -202,12 +248,7 @@ void ConsoleView::mouseReleaseEvent(QMouseEvent* event) {
         QAbstractScrollArea::mouseReleaseEvent(event);
         return;
     }
-    selecting_ = false;
-    // X11's primary selection, for a middle-click paste elsewhere.
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (has_selection() && clipboard->supportsSelection()) {
-        clipboard->setText(selected_text(), QClipboard::Selection);
-    }
+    select(anchor_, cursor_);
 }
 
 void ConsoleView::paintEvent(QPaintEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QString>
@@ -56,6 +57,7 @@ class ConsoleView : public QAbstractScrollArea {
     void changeEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -82,6 +84,7 @@ class ConsoleView : public QAbstractScrollArea {
     std::size_t offset_at(QPoint point);
     double row_y(std::uint64_t row) const;
     bool has_selection() const { return anchor_ != cursor_; }
+    void select(std::size_t begin, std::size_t end);
 
     ConsoleText text_;
     std::unordered_map<std::size_t, std::unique_ptr<QTextLayout>> layouts_;
@@ -99,6 +102,9 @@ class ConsoleView : public QAbstractScrollArea {
     std::size_t anchor_ = 0;
     std::size_t cursor_ = 0;
     bool selecting_ = false;
+    // A press soon after a double click, where it was, selects the whole line.
+    QElapsedTimer since_double_click_;
+    QPoint double_click_at_;
 };
 
 }  // namespace vantrel

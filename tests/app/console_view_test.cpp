@@ -159,6 +159,38 @@ class ConsoleViewTest : public QObject {
         QCOMPARE(shown, expected);
     }
 
+    void double_click_selects_a_word_and_a_third_click_the_line_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("a word") << 0 << 2 << QStringLiteral("alpha") << QStringLiteral("alpha\n");
+        QTest::newRow("a number after a colon")
+            << 1 << 5 << QStringLiteral("-2.5") << QStringLiteral("y1: -2.5\tend\n");
+        QTest::newRow("a label with its colon")
+            << 1 << 1 << QStringLiteral("y1:") << QStringLiteral("y1: -2.5\tend\n");
+        QTest::newRow("non-ASCII") << 2 << 1 << QString::fromUtf8("\xc3\xa9t\xc3\xa9")
+                                   << QString::fromUtf8("\xc3\xa9t\xc3\xa9\n");
+    }
+    void double_click_selects_a_word_and_a_third_click_the_line() {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, word);
+        QFETCH(QString, line);
+        view_->append_records({"alpha", "y1: -2.5\tend", "\xc3\xa9t\xc3\xa9"});
+        const QFontMetricsF metrics(view_->font());
+        const QString text = view_->text().split('\n').value(row);
+        const QPoint at(
+            margin + static_cast<int>(metrics.horizontalAdvance(text.left(column)) +
+                                      metrics.horizontalAdvance(text.mid(column, 1)) / 2),
+            margin + metrics.lineSpacing() * row + metrics.lineSpacing() / 2);
+        QTest::mouseDClick(view_->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(view_->selected_text(), word);
+        QTest::mousePress(view_->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(view_->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(view_->selected_text(), line);
+    }
+
     // Appends repaint only the rows they change and scroll the rest: what is on screen must be
     // what a whole repaint shows, selection included.
     void screen_matches_a_whole_repaint_after_appends() {
