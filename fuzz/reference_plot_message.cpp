@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "reference_utf8.h"
+#include "split_text.h"
 
 namespace vantrel {
 namespace {
@@ -25,18 +26,6 @@ std::u32string trim(std::u32string text) {
     while (!text.empty() && is_space(text.back()))
         text.pop_back();
     return text;
-}
-
-std::vector<std::u32string> split(const std::u32string& text, char32_t separator) {
-    std::vector<std::u32string> pieces(1);
-    for (const char32_t c : text) {
-        if (c == separator) {
-            pieces.emplace_back();
-        } else {
-            pieces.back().push_back(c);
-        }
-    }
-    return pieces;
 }
 
 bool all_digits(const std::string& text) {

@@ -70,6 +70,15 @@ void tick(Plot& plot, const std::string& message, int times = 1) {
     plot.draw();
 }
 
+// A plot in a window on screen, what it prints captured.
+struct ShownPlot {
+    ShownPlot() { window.show(); }
+
+    QWidget window;
+    Plot plot{&window};
+    CaptureStdout out;
+};
+
 QImage picture_of(QWidget* canvas) {
     return canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
@@ -205,17 +214,15 @@ void PlotWidgetTest::returningSeriesShowsItsSavedScale() {
 }
 
 void PlotWidgetTest::resizeRebuildsExactlyOneGrid() {
-    QWidget window;
-    Plot plot(&window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    CaptureStdout out;
+    ShownPlot fixture;
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    Plot& plot = fixture.plot;
     tick(plot, "a: 5\nb: -3");
     const auto* canvas = plot.findChild<vantrel::PlotCanvas*>();
     const std::size_t grid = plot.model().temp_tags().size();
     QVERIFY(grid > 0);
     for (const QSize size : {QSize(600, 300), QSize(900, 500), QSize(640, 480)}) {
-        window.resize(size);
+        fixture.window.resize(size);
         QTRY_COMPARE(plot.model().w(), canvas->width());
         QCOMPARE(plot.model().h(), canvas->height());
         QCOMPARE(plot.model().temp_tags().size(), grid);
@@ -226,11 +233,9 @@ void PlotWidgetTest::resizeRebuildsExactlyOneGrid() {
 }
 
 void PlotWidgetTest::canvasShowsCurvesTagsAndReadableGrid() {
-    QWidget window;
-    Plot plot(&window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    CaptureStdout out;
+    ShownPlot fixture;
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    Plot& plot = fixture.plot;
     // Extremes off the grid's values, so that no grid line lies over a's curve.
     tick(plot, "a: 1.7\nb: -2.3", 150);
     auto* canvas = plot.findChild<vantrel::PlotCanvas*>();
@@ -268,11 +273,9 @@ void PlotWidgetTest::canvasShowsCurvesTagsAndReadableGrid() {
 
 // A label is the device's text: drawn as markup, "<i>x</i>" would show as a short "x".
 void PlotWidgetTest::nameTagsShowMarkupAsText() {
-    QWidget window;
-    Plot plot(&window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    CaptureStdout out;
+    ShownPlot fixture;
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    Plot& plot = fixture.plot;
     tick(plot, "<i>x</i>: 1.7\nb: -2.3", 150);
     auto* canvas = plot.findChild<vantrel::PlotCanvas*>();
     const QImage image = picture_of(canvas);
@@ -292,21 +295,19 @@ void PlotWidgetTest::nameTagsShowMarkupAsText() {
 // On screen a frame is drawn straight into the window's pixels over the last one, a grab draws
 // it afresh into a picture: both must show the same.
 void PlotWidgetTest::canvasOnScreenIsItsPicture() {
-    QWidget window;
-    Plot plot(&window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    CaptureStdout out;
+    ShownPlot fixture;
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    Plot& plot = fixture.plot;
     auto* canvas = plot.findChild<vantrel::PlotCanvas*>();
     // Frame after frame, each drawn over the last: what the last drew must not linger.
     for (int i = 0; i < 120; ++i) {
         tick(plot, "a: " + std::to_string(std::sin(i * 0.1)) + "\nb: " + std::to_string(i % 7));
         canvas->repaint();
     }
-    const QPoint at = canvas->mapTo(&window, QPoint(0, 0));
+    const QPoint at = canvas->mapTo(&fixture.window, QPoint(0, 0));
     const QImage shown =
-        window.screen()
-            ->grabWindow(window.winId(), at.x(), at.y(), canvas->width(), canvas->height())
+        fixture.window.screen()
+            ->grabWindow(fixture.window.winId(), at.x(), at.y(), canvas->width(), canvas->height())
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
     const QImage picture = picture_of(canvas);
