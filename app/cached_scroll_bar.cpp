@@ -4,7 +4,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
-#include <QStyleOptionSlider>
 
 namespace vantrel {
 
@@ -35,27 +34,44 @@ void CachedScrollBar::mouseReleaseEvent(QMouseEvent* event) {
     pressed_ = event->buttons() != Qt::NoButton;
 }
 
+CachedScrollBar::Look CachedScrollBar::look(const QStyleOptionSlider& option) const {
+    return {style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
+            value() == minimum(), value() == maximum()};
+}
+
+// Hovered and pressed parts are drawn from state the scroll bar keeps to itself.
+bool CachedScrollBar::plain_painting() const {
+    return pressed_ || underMouse();
+}
+
+void CachedScrollBar::sliderChange(SliderChange change) {
+    if (change != SliderOrientationChange && picture_valid_ && !plain_painting()) {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        option.subControls = QStyle::SC_All;
+        if (look(option) == picture_look_) return;
+    }
+    QScrollBar::sliderChange(change);
+}
+
 void CachedScrollBar::paintEvent(QPaintEvent* event) {
-    // Hovered and pressed parts are drawn from state the scroll bar keeps to itself.
-    if (pressed_ || underMouse()) {
+    if (plain_painting()) {
         QScrollBar::paintEvent(event);
         return;
     }
     QStyleOptionSlider option;
     initStyleOption(&option);
     option.subControls = QStyle::SC_All;
-    const Look look{
-        style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
-        value() == minimum(), value() == maximum()};
+    const Look current = look(option);
     const qreal ratio = devicePixelRatioF();
-    if (!picture_valid_ || look != picture_look_ || picture_.devicePixelRatio() != ratio ||
+    if (!picture_valid_ || current != picture_look_ || picture_.devicePixelRatio() != ratio ||
         picture_.deviceIndependentSize().toSize() != size()) {
         picture_ = QPixmap((QSizeF(size()) * ratio).toSize());
         picture_.setDevicePixelRatio(ratio);
         picture_.fill(Qt::transparent);
         QPainter painter(&picture_);
         style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
-        picture_look_ = look;
+        picture_look_ = current;
         picture_valid_ = true;
     }
     QPainter(this).drawPixmap(0, 0, picture_);

@@ -3,13 +3,15 @@
 #include <QPixmap>
 #include <QRect>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 
 namespace vantrel {
 
 // A scroll bar that repaints from a picture of itself while its look has not changed. A console
 // that grows at every record changes its scroll bar's range many times a second, and a plain
 // scroll bar redraws its gradients each time, although once the handle is at its smallest and
-// pinned to the end, nothing it shows moves. Under the mouse it paints as a plain one.
+// pinned to the end, nothing it shows moves; then it does not even ask for a repaint, which would
+// also repaint what lies behind it. Under the mouse it paints as a plain one.
 class CachedScrollBar : public QScrollBar {
     Q_OBJECT
   public:
@@ -20,6 +22,7 @@ class CachedScrollBar : public QScrollBar {
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void sliderChange(SliderChange change) override;
 
   private:
     // What the picture depends on besides the events that drop it.
@@ -29,6 +32,8 @@ class CachedScrollBar : public QScrollBar {
         bool at_maximum = false;
         bool operator==(const Look&) const = default;
     };
+    Look look(const QStyleOptionSlider& option) const;
+    bool plain_painting() const;
 
     QPixmap picture_;
     Look picture_look_;

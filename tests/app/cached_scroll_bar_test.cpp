@@ -1,4 +1,5 @@
 #include <QImage>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -37,6 +38,13 @@ QPoint handle_centre(const QScrollBar& bar) {
     return bar.style()
         ->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &bar)
         .center();
+}
+
+QImage on_screen(QWidget& bar) {
+    return bar.screen()
+        ->grabWindow(bar.winId(), 0, 0, bar.width(), bar.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 }  // namespace
@@ -84,6 +92,10 @@ class CachedScrollBarTest : public QObject {
             apply(*plain_, state);
             apply(*cached_, state);
             QCOMPARE(cached_->grab().toImage(), plain_->grab().toImage());
+            // On screen too: a change it does not repaint for must have left nothing to show.
+            QCoreApplication::processEvents();
+            QCOMPARE(on_screen(*cached_),
+                     plain_->grab().toImage().convertToFormat(QImage::Format_RGB32));
         }
     }
 
