@@ -32,13 +32,17 @@ class CachedScrollBar : public QScrollBar {
         bool at_maximum = false;
         bool operator==(const Look&) const = default;
     };
+    QStyleOptionSlider style_option() const;
     Look look(const QStyleOptionSlider& option) const;
+    Look current_look() const;
     bool plain_painting() const;
 
     QPixmap picture_;
     Look picture_look_;
     bool picture_valid_ = false;
     bool pressed_ = false;
+    bool look_check_pending_ = false;
+    Look look_shown_;  // when the look check was asked for
 };
 
 }  // namespace vantrel

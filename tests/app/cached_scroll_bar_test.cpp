@@ -92,10 +92,10 @@ class CachedScrollBarTest : public QObject {
             apply(*plain_, state);
             apply(*cached_, state);
             QCOMPARE(cached_->grab().toImage(), plain_->grab().toImage());
-            // On screen too: a change it does not repaint for must have left nothing to show.
-            QCoreApplication::processEvents();
-            QCOMPARE(on_screen(*cached_),
-                     plain_->grab().toImage().convertToFormat(QImage::Format_RGB32));
+            // On screen too, once the events are through: a change it does not repaint for
+            // must have left nothing to show.
+            const QImage plain = plain_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            QTRY_COMPARE_WITH_TIMEOUT(on_screen(*cached_), plain, 1000);
         }
     }
 
