@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 
@@ -17,8 +18,11 @@ class GuiCall {
 
     explicit GuiCall(QObject* context) : context_(context) {}
 
-    // From a worker thread: runs `work` on the context's thread and waits for its Done.
-    // Returns false when the context went away before the work finished.
+    // From a worker thread: has `work` run on the context's thread. The future is ready once
+    // the work calls its Done, and broken when the context went away before that.
+    std::future<void> start(std::function<void(Done)> work);
+
+    // The same, and waits for it: false when the context went away before the work finished.
     bool run_and_wait(std::function<void(Done)> work);
 
     // From the GUI thread, before the context is destroyed.

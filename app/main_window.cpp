@@ -28,10 +28,13 @@ class MainWindow::Sink : public ReaderSink {
     Sink(MainWindow* window, std::shared_ptr<GuiCall> gui)
         : window_(window), gui_(std::move(gui)) {}
 
-    bool show_records(const std::vector<std::string>& records,
-                      std::shared_ptr<const RunFlag> run) override {
-        return gui_->run_and_wait([this, &records, &run](const GuiCall::Done& done) {
+    std::future<void> show_records(std::vector<std::string> records,
+                                   std::shared_ptr<const RunFlag> run,
+                                   std::shared_ptr<Latest<std::string>> messagebuffer) override {
+        return gui_->start([this, records = std::move(records), run = std::move(run),
+                            messagebuffer = std::move(messagebuffer)](const GuiCall::Done& done) {
             window_->add_text(records, *run);
+            messagebuffer->set(records.back());
             done();
         });
     }

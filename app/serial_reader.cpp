@@ -48,6 +48,7 @@ void start_serial(const ReaderContext& context) {
     Utf8StreamDecoder decoder;
     RecordFramer framer;
     std::vector<std::string> records;
+    std::future<void> shown;  // the last records handed to the window
     while (context.run->is_set()) {
         std::size_t waiting = 0;
         try {
@@ -69,11 +70,20 @@ void start_serial(const ReaderContext& context) {
             records.clear();
             framer.feed(decoder.decode(bytes), records);
             if (!records.empty()) {
-                if (!context.sink->show_records(records, context.run)) break;
-                context.messagebuffer->set(std::move(records.back()));
+                shown = context.sink->show_records(std::move(records), context.run,
+                                                   context.messagebuffer);
             }
         }
+        // The window shows the records while the reader sleeps (a wake-up less per pass than
+        // waiting first); it goes on only once they are shown.
         std::this_thread::sleep_for(pass_pause);
+        if (shown.valid()) {
+            try {
+                shown.get();
+            } catch (const std::future_error&) {
+                break;
+            }
+        }
     }
     port->close();
 }

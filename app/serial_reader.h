@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,13 +11,17 @@
 
 namespace vantrel {
 
-// What a reader asks of the window that shows its run. Each call returns once the window has
-// done it, or false when the window has gone and the reader should end.
+// What a reader asks of the window that shows its run.
 class ReaderSink {
   public:
     virtual ~ReaderSink() = default;
-    virtual bool show_records(const std::vector<std::string>& records,
-                              std::shared_ptr<const RunFlag> run) = 0;
+    // Has the window show the records in its console and then make the last one the latest
+    // record. The future is ready once that is done, and broken when the window has gone and
+    // the reader should end.
+    virtual std::future<void> show_records(std::vector<std::string> records,
+                                           std::shared_ptr<const RunFlag> run,
+                                           std::shared_ptr<Latest<std::string>> messagebuffer) = 0;
+    // Returns once the user has dismissed the error, or false when the window has gone.
     virtual bool show_error(const std::string& text) = 0;
 };
 

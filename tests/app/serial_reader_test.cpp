@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <unistd.h>
 #include <condition_variable>
+#include <deque>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -19,12 +21,16 @@ using namespace std::chrono_literals;
 // Records what the reader shows, as the window would.
 class RecordingSink : public ReaderSink {
   public:
-    bool show_records(const std::vector<std::string>& records,
-                      std::shared_ptr<const RunFlag> run) override {
+    std::future<void> show_records(std::vector<std::string> records,
+                                   std::shared_ptr<const RunFlag> run,
+                                   std::shared_ptr<Latest<std::string>> messagebuffer) override {
         std::lock_guard lock(mutex_);
         if (run->is_set()) shown_.insert(shown_.end(), records.begin(), records.end());
+        messagebuffer->set(records.back());
         changed_.notify_all();
-        return true;
+        std::promise<void> done;
+        done.set_value();
+        return done.get_future();
     }
     bool show_error(const std::string& text) override {
         std::lock_guard lock(mutex_);
@@ -184,6 +190,69 @@ TEST_F(ReaderRun, DeviceGoingAwayEndsTheReaderAndReleasesThePort) {
     EXPECT_TRUE(run_->is_set());
     EXPECT_FALSE(ser_->get()->is_open());
     EXPECT_EQ(open_descriptors(), descriptors - 2);  // only the pty pair's own two went
+}
+
+// A window that takes its time: each hand-over stays pending until the test answers it.
+class SlowSink : public ReaderSink {
+  public:
+    std::future<void> show_records(std::vector<std::string> records, std::shared_ptr<const RunFlag>,
+                                   std::shared_ptr<Latest<std::string>>) override {
+        std::lock_guard lock(mutex_);
+        calls_.push_back(records);
+        pending_.emplace_back();
+        changed_.notify_all();
+        return pending_.back().get_future();
+    }
+    bool show_error(const std::string&) override { return true; }
+    bool wait_for_calls(std::size_t count) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 5s, [&] { return calls_.size() >= count; });
+    }
+    std::size_t calls() {
+        std::lock_guard lock(mutex_);
+        return calls_.size();
+    }
+    void answer(std::size_t call) {
+        std::lock_guard lock(mutex_);
+        pending_[call].set_value();
+    }
+    void go_away(std::size_t call) {
+        std::lock_guard lock(mutex_);
+        pending_[call] = std::promise<void>();  // the old one breaks
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::vector<std::string>> calls_;
+    std::deque<std::promise<void>> pending_;
+};
+
+// The reader goes on to its next records only once the window has shown the last ones, and
+// ends when the window goes away before that.
+TEST_F(ReaderRun, WaitsForTheWindowAndEndsWhenItIsGone) {
+    auto sink = std::make_shared<SlowSink>();
+    context_.port_name = device_.slave_path();
+    context_.baudrate = 115200;
+    context_.run = run_;
+    context_.ser = ser_;
+    context_.messagebuffer = messagebuffer_;
+    context_.sink = sink;
+    reader_ = std::thread(start_serial, context_);
+    while (!ser_->get())
+        std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(100ms);
+    device_.write("a: 1\n");
+    ASSERT_TRUE(sink->wait_for_calls(1));
+    device_.write("a: 2\n");
+    std::this_thread::sleep_for(200ms);  // several passes' time
+    EXPECT_EQ(sink->calls(), 1u);
+    sink->answer(0);
+    ASSERT_TRUE(sink->wait_for_calls(2));
+    sink->go_away(1);
+    reader_.join();  // ends by itself, with the run's flag still set
+    EXPECT_TRUE(run_->is_set());
+    EXPECT_FALSE(ser_->get()->is_open());
 }
 
 TEST(SerialPort, WritesAllBytesWhileAnotherThreadReads) {
