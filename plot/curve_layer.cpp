@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 namespace vantrel {
@@ -119,9 +120,29 @@ void CurveLayer::composite_into(const PixelRaster& target) {
 }
 
 void CurveLayer::composite_into(const PixelRaster& target, int first_column, int last_column) {
+    composite(target, first_column, last_column, false);
+}
+
+void CurveLayer::composite_over(const PixelRaster& target, std::uint32_t background) {
+    background_row_.assign(static_cast<std::size_t>(target.width), background);
+    composite(target, 0, width_ - 1, true);
+}
+
+void CurveLayer::lay_background(const PixelRaster& target, int first_row, int last_row) const {
+    for (int y = first_row; y <= last_row; ++y) {
+        std::memcpy(target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride,
+                    background_row_.data(), background_row_.size() * sizeof(std::uint32_t));
+    }
+}
+
+void CurveLayer::composite(const PixelRaster& target, int first_column, int last_column,
+                           bool with_background) {
     first_column = std::max(first_column, pending_first_);
     last_column = std::min(last_column, pending_last_);
     if (first_column > last_column) {
+        if (with_background) {
+            lay_background(target, 0, target.height - 1);
+        }
         if (empty()) {
             colours_.clear();
             runs_.clear();
@@ -141,6 +162,9 @@ void CurveLayer::composite_into(const PixelRaster& target, int first_column, int
     next_piece_.assign(column_start_.begin(), column_start_.end() - 1);
     for (int y0 = 0; y0 < height_; y0 += tile) {
         const int y1 = std::min(y0 + tile, height_) - 1;
+        if (with_background) {
+            lay_background(target, y0, y1);
+        }
         for (std::size_t i = 0; i < columns; ++i) {
             const int x = first_column + static_cast<int>(i);
             std::size_t& p = next_piece_[i];

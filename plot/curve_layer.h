@@ -43,6 +43,9 @@ class CurveLayer {
     // those columns goes over these curves, and later curves over it. The other columns keep
     // their curves for a later composite.
     void composite_into(const PixelRaster& target, int first_column, int last_column);
+    // What filling `target` with `background` and then compositing every column gives, in one
+    // pass over the pixels: each band of rows is laid and then drawn on while in the cache.
+    void composite_over(const PixelRaster& target, std::uint32_t background);
 
   private:
     struct Run {
@@ -59,6 +62,9 @@ class CurveLayer {
     void add_flat(Point a, Point b, double half);
     void add_steep(Point a, Point b, double half);
     void resolve_column(int column);
+    void composite(const PixelRaster& target, int first_column, int last_column,
+                   bool with_background);
+    void lay_background(const PixelRaster& target, int first_row, int last_row) const;
 
     int width_ = 0;
     int height_ = 0;
@@ -71,6 +77,7 @@ class CurveLayer {
     std::vector<Piece> pieces_;              // the resolved pieces of all columns, column by column
     std::vector<std::size_t> column_start_;  // where column x's pieces begin in pieces_
     std::vector<std::size_t> next_piece_;    // per column: first piece not yet written
+    std::vector<std::uint32_t> background_row_;  // copied row by row, faster than a fill loop
 };
 
 }  // namespace vantrel

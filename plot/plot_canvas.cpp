@@ -96,11 +96,21 @@ void PlotCanvas::resizeEvent(QResizeEvent* event) {
 }
 
 void PlotCanvas::render(QPainter& painter, const PixelRaster& raster, qreal ratio) {
-    painter.fillRect(rect(), gray12);
     if (curves_size_ != QSize(raster.width, raster.height)) {
         curves_size_ = QSize(raster.width, raster.height);
         curves_.reset(raster.width, raster.height);
     }
+    // The background goes down with the first composite, in the same pass over the pixels;
+    // every other item is drawn after one.
+    bool background_laid = false;
+    const auto composite = [&](int first_column, int last_column) {
+        if (background_laid) {
+            curves_.composite_into(raster, first_column, last_column);
+        } else {
+            curves_.composite_over(raster, gray12.rgb());
+            background_laid = true;
+        }
+    };
     const int curve_width = std::max(1, static_cast<int>(std::lround(2 * ratio)));
 
     const QFontMetricsF metrics(font());
@@ -118,7 +128,7 @@ void PlotCanvas::render(QPainter& painter, const PixelRaster& raster, qreal rati
             case CanvasItem::Kind::line: {
                 const int from = column_of(std::min(first.x(), last.x()) * ratio);
                 const int to = column_of(std::max(first.x(), last.x()) * ratio);
-                curves_.composite_into(raster, from - 1, to + 1);
+                composite(from - 1, to + 1);
                 if (first.y() == last.y() && ratio == 1) {
                     // Grid lines: one pixel row, written where an aliased one-pixel pen puts it.
                     fill_row(raster, column_of(first.y()), from, to, colour_of(item).rgb());
@@ -132,8 +142,8 @@ void PlotCanvas::render(QPainter& painter, const PixelRaster& raster, qreal rati
                 const PreparedText& text = prepared_text(item);
                 const qreal left =
                     item.anchor == CanvasItem::Anchor::west ? first.x() : first.x() - text.advance;
-                curves_.composite_into(raster, column_of(left * ratio) - 2,
-                                       column_of((left + text.advance) * ratio) + 2);
+                composite(column_of(left * ratio) - 2,
+                          column_of((left + text.advance) * ratio) + 2);
                 painter.drawImage(QPointF(left, first.y() + text_middle - metrics.ascent()),
                                   text.picture);
                 break;
@@ -152,7 +162,7 @@ void PlotCanvas::render(QPainter& painter, const PixelRaster& raster, qreal rati
             }
         }
     }
-    curves_.composite_into(raster);
+    composite(0, raster.width - 1);
     std::erase_if(texts_, [this](const auto& entry) { return entry.second.frame != frame_; });
 }
 

@@ -174,6 +174,39 @@ TEST_F(CurveLayerTest, SomeColumnsNowTheRestLater) {
     EXPECT_TRUE(layer_.empty());
 }
 
+// Laying the background in the composite's pass gives what filling first gives, and nothing
+// outside the target changes.
+TEST_F(CurveLayerTest, CompositeOverABackgroundIsFillingThenCompositing) {
+    const auto add_curves = [this] {
+        layer_.add({{0, 10}, {59, 33}}, ink, 2);
+        layer_.add({{20, -3}, {24, 45}}, other_ink, 2);
+    };
+    for (const bool with_curves : {true, false}) {
+        std::vector<std::uint32_t> expected(static_cast<std::size_t>(width * height), background);
+        if (with_curves) {
+            add_curves();
+        }
+        layer_.composite_into({expected.data(), width, width, height});
+
+        for (int y = 0; y < height; ++y) {
+            std::fill_n(buffer_.begin() + (y + guard) * stride + guard, width, 0xff000000);
+        }
+        if (with_curves) {
+            add_curves();
+        }
+        layer_.composite_over(target(), background);
+        std::vector<std::uint32_t> shown;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                shown.push_back(at(x, y));
+            }
+        }
+        EXPECT_EQ(shown, expected) << "with curves: " << with_curves;
+        EXPECT_TRUE(guards_clean());
+        EXPECT_TRUE(layer_.empty());
+    }
+}
+
 TEST_F(CurveLayerTest, FarAwaySegmentsAreClippedToTheTarget) {
     draw({{-1e6, 20}, {1e6, 20.5}});
     draw({{30, -1e9}, {30.5, 1e9}});
