@@ -60,6 +60,7 @@ void CurveLayer::reset(int width, int height) {
     height_ = std::max(height, 0);
     colours_.clear();
     runs_.clear();
+    drawn_.clear();
     pending_first_ = 0;
     pending_last_ = -1;
 }
@@ -125,7 +126,19 @@ void CurveLayer::composite_into(const PixelRaster& target, int first_column, int
 
 void CurveLayer::composite_over(const PixelRaster& target, std::uint32_t background) {
     background_row_.assign(static_cast<std::size_t>(target.width), background);
+    drawn_.clear();
     composite(target, 0, width_ - 1, true);
+}
+
+void CurveLayer::clear_drawn(const PixelRaster& target, std::uint32_t background) {
+    for (const Drawn& d : drawn_) {
+        std::uint32_t* pixel =
+            target.pixels + static_cast<std::ptrdiff_t>(d.first) * target.stride + d.column;
+        for (int y = d.first; y <= d.last; ++y, pixel += target.stride) {
+            *pixel = background;
+        }
+    }
+    drawn_.clear();
 }
 
 void CurveLayer::lay_background(const PixelRaster& target, int first_row, int last_row) const {
@@ -157,6 +170,12 @@ void CurveLayer::composite(const PixelRaster& target, int first_column, int last
         resolve_column(first_column + static_cast<int>(i));
     }
     column_start_[columns] = pieces_.size();
+    for (std::size_t i = 0; i < columns; ++i) {
+        for (std::size_t p = column_start_[i]; p < column_start_[i + 1]; ++p) {
+            drawn_.push_back(
+                {first_column + static_cast<int>(i), pieces_[p].first, pieces_[p].last});
+        }
+    }
 
     // Tile by tile, so that the rows a tile writes stay in the cache while it is written.
     next_piece_.assign(column_start_.begin(), column_start_.end() - 1);

@@ -25,6 +25,12 @@ int column_of(double x) {
     return static_cast<int>(std::clamp(std::floor(x), -1e6, 1e6));
 }
 
+// The device pixels that painting within `area` can reach.
+QRect mark_of(const QRectF& area, qreal ratio) {
+    const QRectF device(area.topLeft() * ratio, area.size() * ratio);
+    return device.toAlignedRect().adjusted(-2, -2, 2, 2);
+}
+
 void fill_row(const PixelRaster& raster, int row, int from, int to, std::uint32_t colour) {
     if (row < 0 || row >= raster.height) return;
     from = std::max(from, 0);
@@ -66,10 +72,14 @@ void PlotCanvas::paintEvent(QPaintEvent* event) {
         const PixelRaster raster{reinterpret_cast<std::uint32_t*>(store->bits()) +
                                      static_cast<std::ptrdiff_t>(at.y()) * stride + at.x(),
                                  stride, width(), height()};
-        render(painter, raster, 1);
+        const bool over_last_frame = shown_.valid && shown_.pixels == raster.pixels &&
+                                     shown_.stride == raster.stride && shown_.size == size();
+        render(painter, raster, 1, over_last_frame);
+        shown_ = {raster.pixels, raster.stride, size(), true};
         stale_ = false;
         return;
     }
+    shown_.valid = false;
     const qreal ratio = devicePixelRatioF();
     const QSize device_size = (QSizeF(size()) * ratio).toSize();
     if (image_.size() != device_size) {
@@ -84,10 +94,25 @@ void PlotCanvas::paintEvent(QPaintEvent* event) {
                                  static_cast<int>(image_.bytesPerLine() / 4), image_.width(),
                                  image_.height()};
         QPainter image_painter(&image_);
-        render(image_painter, raster, ratio);
+        render(image_painter, raster, ratio, false);
         stale_ = false;
     }
     painter.drawImage(QPointF(0, 0), image_);
+}
+
+bool PlotCanvas::event(QEvent* event) {
+    switch (event->type()) {
+        // The backing store may no longer hold the last frame where it was drawn.
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            shown_.valid = false;
+            break;
+        default:
+            break;
+    }
+    return QWidget::event(event);
 }
 
 void PlotCanvas::resizeEvent(QResizeEvent* event) {
@@ -95,19 +120,33 @@ void PlotCanvas::resizeEvent(QResizeEvent* event) {
     emit resized(event->size().width(), event->size().height());
 }
 
-void PlotCanvas::render(QPainter& painter, const PixelRaster& raster, qreal ratio) {
+void PlotCanvas::render(QPainter& painter, const PixelRaster& raster, qreal ratio,
+                        bool over_last_frame) {
     if (curves_size_ != QSize(raster.width, raster.height)) {
         curves_size_ = QSize(raster.width, raster.height);
         curves_.reset(raster.width, raster.height);
+        over_last_frame = false;
     }
-    // The background goes down with the first composite, in the same pass over the pixels;
-    // every other item is drawn after one.
-    bool background_laid = false;
+    const std::uint32_t background = gray12.rgb();
+    // Over the last frame, only what it drew goes back to the background: most of the area
+    // is background in both. Otherwise the background goes down with the first composite, in
+    // the same pass over the pixels; every other item is drawn after one.
+    bool background_laid = over_last_frame;
+    if (over_last_frame) {
+        curves_.clear_drawn(raster, background);
+        for (const QRect& mark : marks_) {
+            const QRect inside = mark & QRect(0, 0, raster.width, raster.height);
+            for (int y = inside.top(); y <= inside.bottom(); ++y) {
+                fill_row(raster, y, inside.left(), inside.right(), background);
+            }
+        }
+    }
+    marks_.clear();
     const auto composite = [&](int first_column, int last_column) {
         if (background_laid) {
             curves_.composite_into(raster, first_column, last_column);
         } else {
-            curves_.composite_over(raster, gray12.rgb());
+            curves_.composite_over(raster, background);
             background_laid = true;
         }
     };
@@ -132,9 +171,11 @@ void PlotCanvas::render(QPainter& painter, const PixelRaster& raster, qreal rati
                 if (first.y() == last.y() && ratio == 1) {
                     // Grid lines: one pixel row, written where an aliased one-pixel pen puts it.
                     fill_row(raster, column_of(first.y()), from, to, colour_of(item).rgb());
+                    marks_.push_back(QRect(from, column_of(first.y()), to - from + 1, 1));
                 } else {
                     painter.setPen(QPen(colour_of(item), 1));
                     painter.drawLine(first, last);
+                    marks_.push_back(mark_of(QRectF(first, last).normalized(), ratio));
                 }
                 break;
             }
@@ -144,8 +185,10 @@ void PlotCanvas::render(QPainter& painter, const PixelRaster& raster, qreal rati
                     item.anchor == CanvasItem::Anchor::west ? first.x() : first.x() - text.advance;
                 composite(column_of(left * ratio) - 2,
                           column_of((left + text.advance) * ratio) + 2);
-                painter.drawImage(QPointF(left, first.y() + text_middle - metrics.ascent()),
-                                  text.picture);
+                const QPointF top_left(left, first.y() + text_middle - metrics.ascent());
+                painter.drawImage(top_left, text.picture);
+                marks_.push_back(
+                    mark_of(QRectF(top_left, text.picture.deviceIndependentSize()), ratio));
                 break;
             }
             case CanvasItem::Kind::curve: {

@@ -27,6 +27,7 @@ class PlotCanvas : public QWidget {
 
   protected:
     void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -38,9 +39,17 @@ class PlotCanvas : public QWidget {
         std::uint64_t frame = 0;
     };
 
+    // Where the last frame was drawn in place, in the window's backing store.
+    struct ShownFrame {
+        const std::uint32_t* pixels = nullptr;
+        int stride = 0;
+        QSize size;
+        bool valid = false;
+    };
+
     // Paints the items over `raster`, the pixels `painter` paints on, `ratio` device pixels to
-    // a pixel.
-    void render(QPainter& painter, const PixelRaster& raster, qreal ratio);
+    // a pixel; `over_last_frame` when the raster still holds the last frame render drew.
+    void render(QPainter& painter, const PixelRaster& raster, qreal ratio, bool over_last_frame);
     const PreparedText& prepared_text(const CanvasItem& item);
 
     const CanvasItems& items_;
@@ -51,6 +60,8 @@ class PlotCanvas : public QWidget {
     std::unordered_map<std::string, PreparedText> texts_;
     std::uint64_t frame_ = 0;
     std::vector<Point> scaled_points_;  // a curve in device pixels, on high-density screens
+    ShownFrame shown_;
+    std::vector<QRect> marks_;  // where the last frame drew other than its curves
 };
 
 }  // namespace vantrel

@@ -299,8 +299,13 @@ void PlotWidgetTest::canvasOnScreenIsItsPicture() {
     QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
     Plot& plot = fixture.plot;
     auto* canvas = plot.findChild<vantrel::PlotCanvas*>();
-    // Frame after frame, each drawn over the last: what the last drew must not linger.
+    // Frame after frame, each drawn over the last: what the last drew must not linger, also
+    // after the window changed size.
     for (int i = 0; i < 120; ++i) {
+        if (i == 60) {
+            fixture.window.resize(fixture.window.size() - QSize(60, 40));
+            QCoreApplication::processEvents();
+        }
         tick(plot, "a: " + std::to_string(std::sin(i * 0.1)) + "\nb: " + std::to_string(i % 7));
         canvas->repaint();
     }
