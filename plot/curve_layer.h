@@ -48,8 +48,9 @@ class CurveLayer {
     void composite_over(const PixelRaster& target, std::uint32_t background);
 
     // Writes `background` over every pixel that the composites wrote since the last
-    // composite_over or clear_drawn, on a target that still shows them: a frame drawn over the
-    // last one clears only what that one drew.
+    // composite_over or clear_drawn (composites before either are not kept track of), on a
+    // target that still shows them: a frame drawn over the last one clears only what that one
+    // drew.
     void clear_drawn(const PixelRaster& target, std::uint32_t background);
 
   private:
@@ -89,6 +90,7 @@ class CurveLayer {
     std::vector<std::size_t> next_piece_;    // per column: first piece not yet written
     std::vector<std::uint32_t> background_row_;  // copied row by row, faster than a fill loop
     std::vector<Drawn> drawn_;                   // what the composites wrote, for clear_drawn
+    bool keeping_drawn_ = false;
 };
 
 }  // namespace vantrel
