@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,11 @@ struct Device {
         while (read(out[0], &c, 1) == 1 && c != '\n')
             path += c;
         close(out[0]);
+        if (path.empty()) {
+            // Measuring a tool with no device would print figures of nothing.
+            std::fprintf(stderr, "the simulated device did not start: %s\n", simulator.c_str());
+            std::exit(1);
+        }
     }
     ~Device() {
         kill(pid, SIGTERM);
