@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -142,6 +143,7 @@ void ConsoleView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
         relayout();
     } else if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        reset_cells(fixed_pitch_, line_height_);
         viewport()->update();
     }
 }
@@ -346,6 +348,16 @@ void ConsoleView::draw_glyphs(QPainter& painter, std::size_t line, double top, c
                        static_cast<double>(end - begin) * advance_, line_height_),
                 palette().highlight());
         }
+        // Cells are 32-bit pictures: on a device of another depth Qt's own blend is the one
+        // to match.
+        if (begin == end && painter.paintEngine()->paintDevice()->depth() == 32) {
+            const int width = cells_.compose(characters, row_picture_);
+            if (width > 0) {
+                painter.drawImage(QPointF(margin, origin.y() - ascent_), row_picture_,
+                                  QRectF(0, 0, width, line_height_));
+                continue;
+            }
+        }
         const QColor text_colour = palette().text().color();
         draw_glyph_run(painter, origin, characters.substr(0, begin), text_colour);
         draw_glyph_run(painter, origin + QPointF(static_cast<double>(begin) * advance_, 0),
@@ -408,6 +420,11 @@ std::uint64_t ConsoleView::rows_of(std::string_view line) const {
     return static_cast<std::uint64_t>(std::max(make_layout(line)->lineCount(), 1));
 }
 
+void ConsoleView::reset_cells(bool fixed_pitch, int line_height) {
+    cells_.reset(raw_font_, ascii_glyphs_, fixed_pitch ? advance_ : 0, ascent_, line_height,
+                 palette().text().color(), palette().base().color());
+}
+
 void ConsoleView::relayout() {
     // The font's own glyphs for printable ASCII: fixed pitch when every one is there and all
     // advance alike.
@@ -434,6 +451,7 @@ void ConsoleView::relayout() {
     glyph_run_.setRawFont(raw_font_);
     advance_ = advance;
     if (fixed_pitch) std::copy(glyphs.begin(), glyphs.end(), ascii_glyphs_.begin());
+    reset_cells(fixed_pitch, line_height);
     if (line_height != line_height_ || text_width != text_width_ || columns != columns_ ||
         fixed_pitch != fixed_pitch_) {
         QScrollBar* bar = verticalScrollBar();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "console_text.h"
+#include "glyph_cells.h"
 
 class QMenu;
 
@@ -79,6 +80,7 @@ class ConsoleView : public QAbstractScrollArea {
     std::uint64_t rows_of(std::string_view line) const;
     // Font metrics and width changed: measures every line again, keeping the view's place.
     void relayout();
+    void reset_cells(bool fixed_pitch, int line_height);
     void update_scroll_range();
     // The byte offset in the text of the character boundary nearest to a viewport point.
     std::size_t offset_at(QPoint point);
@@ -96,8 +98,10 @@ class ConsoleView : public QAbstractScrollArea {
     bool fixed_pitch_ = false;
     QRawFont raw_font_;
     qreal advance_ = 0;
-    std::array<quint32, 0x7F - 0x20> ascii_glyphs_{};
+    GlyphCells::Glyphs ascii_glyphs_{};
     QGlyphRun glyph_run_;
+    GlyphCells cells_;    // rows without a selection are copied from these
+    QImage row_picture_;  // where a row's cells are put together
     // The selection, as byte offsets into the text; empty when they are equal.
     std::size_t anchor_ = 0;
     std::size_t cursor_ = 0;

@@ -141,10 +141,25 @@ class ConsoleViewTest : public QObject {
         QCOMPARE(view_->selected_text(), selected);
     }
 
-    // Printable ASCII is drawn from the font's glyphs directly, not through a text layout: it
-    // must look as the font's own text drawn by Qt.
+    // Printable ASCII is drawn from the font's glyphs directly, not through a text layout, and
+    // mostly from pictures of single glyphs: it must look as the font's own text drawn by Qt,
+    // at every character and at each of the places within a pixel that a glyph can start at.
+    void ascii_looks_as_qt_draws_it_data() {
+        QTest::addColumn<QString>("line");  // each fits in one row
+        QTest::newRow("record") << QStringLiteral("y0: -0.587785");
+        QTest::newRow("mixed") << QStringLiteral("Hi, y: -12.5e3 {}|");
+        for (int first = 0x20; first < 0x7F; first += 16) {
+            QString chunk;
+            for (int c = first; c < first + 16 && c < 0x7F; ++c)
+                chunk += QLatin1Char(static_cast<char>(c));
+            QTest::newRow(qPrintable(QStringLiteral("from 0x%1").arg(first, 0, 16))) << chunk;
+            chunk.prepend(QLatin1Char('.'));  // every character at another place in a pixel
+            QTest::newRow(qPrintable(QStringLiteral("from 0x%1, moved").arg(first, 0, 16)))
+                << chunk;
+        }
+    }
     void ascii_looks_as_qt_draws_it() {
-        const QString line = QStringLiteral("Hi, y: -12.5e3 {}|");  // one row
+        QFETCH(QString, line);
         view_->append_records({line.toStdString()});
         QWidget* viewport = view_->viewport();
         const QImage shown = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
