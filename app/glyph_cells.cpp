@@ -74,16 +74,20 @@ int GlyphCells::compose(std::string_view characters, QImage& row) {
     if (row.width() < width || row.height() != height_ || row.format() != QImage::Format_RGB32) {
         row = QImage(std::max(width, row.width()), height_, QImage::Format_RGB32);
     }
+    uchar* const out = row.bits();
+    const qsizetype out_stride = row.bytesPerLine();
     for (std::size_t k = 0; k < characters.size(); ++k) {
         const double x = static_cast<double>(k) * advance_;
         const int left = static_cast<int>(std::floor(x));
         const QImage* picture =
             cell(characters[k], static_cast<int>(std::lround((x - left) * phases)) % phases);
         if (picture == nullptr) return 0;
+        const uchar* in = picture->constBits();
+        const qsizetype in_stride = picture->bytesPerLine();
         const auto bytes = static_cast<std::size_t>(picture->width()) * sizeof(QRgb);
-        for (int y = 0; y < height_; ++y) {
-            std::memcpy(reinterpret_cast<QRgb*>(row.scanLine(y)) + left, picture->constScanLine(y),
-                        bytes);
+        uchar* to = out + static_cast<qsizetype>(left) * static_cast<qsizetype>(sizeof(QRgb));
+        for (int y = 0; y < height_; ++y, to += out_stride, in += in_stride) {
+            std::memcpy(to, in, bytes);
         }
     }
     return width;
