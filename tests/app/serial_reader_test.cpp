@@ -71,13 +71,14 @@ int open_descriptors() {
 // One run of the reader on its own thread, against a pseudo-terminal.
 class ReaderRun : public ::testing::Test {
   protected:
-    void start(std::string port_name) {
+    // The window is the recording sink unless the test brings its own.
+    void start(std::string port_name, std::shared_ptr<ReaderSink> sink = nullptr) {
         context_.port_name = std::move(port_name);
         context_.baudrate = 115200;
         context_.run = run_;
         context_.ser = ser_;
         context_.messagebuffer = messagebuffer_;
-        context_.sink = sink_;
+        context_.sink = sink ? std::move(sink) : sink_;
         reader_ = std::thread(start_serial, context_);
     }
     void finish() {
@@ -232,13 +233,7 @@ class SlowSink : public ReaderSink {
 // ends when the window goes away before that.
 TEST_F(ReaderRun, WaitsForTheWindowAndEndsWhenItIsGone) {
     auto sink = std::make_shared<SlowSink>();
-    context_.port_name = device_.slave_path();
-    context_.baudrate = 115200;
-    context_.run = run_;
-    context_.ser = ser_;
-    context_.messagebuffer = messagebuffer_;
-    context_.sink = sink;
-    reader_ = std::thread(start_serial, context_);
+    start(device_.slave_path(), sink);
     while (!ser_->get())
         std::this_thread::sleep_for(1ms);
     std::this_thread::sleep_for(100ms);
