@@ -10,14 +10,18 @@
 namespace vantrel {
 namespace {
 
-// std::floor and std::ceil are library calls on baseline x86-64; these inline. Arguments are
-// clamped near the layer first, well within int.
+// std::floor and std::ceil are library calls on baseline x86-64. Moved to positive numbers, a
+// truncation is a floor: one conversion, without the compare and adjust that a negative number
+// would need. Arguments are clamped near the layer first, far within the offset, which keeps
+// them to about a billionth of a pixel.
+constexpr int floor_offset = 1 << 22;
+constexpr int largest_side = 1 << 20;
+
 int floor_int(double v) {
-    const int i = static_cast<int>(v);
-    return v < i ? i - 1 : i;
+    return static_cast<int>(v + floor_offset) - floor_offset;
 }
 int ceil_int(double v) {
-    return -floor_int(-v);
+    return floor_offset - static_cast<int>(floor_offset - v);
 }
 
 // Liang-Barsky: trims the segment a-b to the box; false when nothing of it is inside.
@@ -56,8 +60,8 @@ constexpr int tile = 16;
 }  // namespace
 
 void CurveLayer::reset(int width, int height) {
-    width_ = std::max(width, 0);
-    height_ = std::max(height, 0);
+    width_ = std::clamp(width, 0, largest_side);
+    height_ = std::clamp(height, 0, largest_side);
     colours_.clear();
     runs_.clear();
     drawn_.clear();
