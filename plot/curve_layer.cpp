@@ -271,10 +271,12 @@ void CurveLayer::resolve_column(int x) {
               [](const Piece& a, const Piece& b) { return a.first < b.first; });
 }
 
+// `column` is within the layer: the callers' loops keep it there. An empty run of rows leaves
+// the column as it is, without a branch, which a curve's edge columns would often mispredict.
 inline void CurveLayer::cover(int column, int first_row, int last_row) {
-    if (column < 0 || column >= width_ || first_row > last_row) {
-        return;
-    }
+    const bool none = first_row > last_row;
+    first_row = none ? INT_MAX : first_row;
+    last_row = none ? INT_MIN : last_row;
     Run& run =
         runs_[runs_.size() - static_cast<std::size_t>(width_) + static_cast<std::size_t>(column)];
     run.first = std::min(run.first, first_row);
@@ -313,24 +315,30 @@ void CurveLayer::add_steep(Point a, Point b, double half) {
     const int first_column = ceil_int(std::min(x_first, x_last) - half - 0.5);
     const int last_column = ceil_int(std::max(x_first, x_last) + half - 0.5) - 1;
     // Row n holds column c when c + 0.5 - half < x(n) <= c + 0.5 + half.
+    const int from = std::max(first_column, 0);
+    const int to = std::min(last_column, width_ - 1);
+    if (k == 0) {
+        for (int c = from; c <= to; ++c) {
+            if (a.x > c + 0.5 - half && a.x <= c + 0.5 + half) {
+                cover(c, first_row, last_row);
+            }
+        }
+        return;
+    }
     const double rows_per_x = (b.y - a.y) / (b.x - a.x);
     const auto row_at = [&](double x) {
         const double n = a.y - 0.5 + (x - a.x) * rows_per_x;
         return std::clamp(n, first_row - 1.0, last_row + 1.0);
     };
-    for (int c = std::max(first_column, 0); c <= std::min(last_column, width_ - 1); ++c) {
-        const double low = c + 0.5 - half;
-        const double high = c + 0.5 + half;
-        if (k == 0) {
-            if (a.x > low && a.x <= high) {
-                cover(c, first_row, last_row);
-            }
-        } else if (k > 0) {
-            cover(c, std::max(first_row, floor_int(row_at(low)) + 1),
-                  std::min(last_row, floor_int(row_at(high))));
-        } else {
-            cover(c, std::max(first_row, ceil_int(row_at(high))),
-                  std::min(last_row, ceil_int(row_at(low)) - 1));
+    if (k > 0) {
+        for (int c = from; c <= to; ++c) {
+            cover(c, std::max(first_row, floor_int(row_at(c + 0.5 - half)) + 1),
+                  std::min(last_row, floor_int(row_at(c + 0.5 + half))));
+        }
+    } else {
+        for (int c = from; c <= to; ++c) {
+            cover(c, std::max(first_row, ceil_int(row_at(c + 0.5 + half))),
+                  std::min(last_row, ceil_int(row_at(c + 0.5 - half)) - 1));
         }
     }
 }
