@@ -184,13 +184,48 @@ void CurveLayer::composite(const PixelRaster& target, int first_column, int last
         }
     }
 
-    // Tile by tile, so that the rows a tile writes stay in the cache while it is written.
+    if (with_background) {
+        write_bands(target, first_column, columns);
+    } else {
+        write_columns(target, first_column, columns);
+    }
+    // The columns still holding runs shrink when this composite took one end of them.
+    if (first_column == pending_first_) {
+        pending_first_ = last_column + 1;
+    } else if (last_column == pending_last_) {
+        pending_last_ = first_column - 1;
+    }
+    if (empty()) {
+        colours_.clear();
+        runs_.clear();
+        pending_first_ = 0;
+        pending_last_ = -1;
+    }
+}
+
+// A thin curve writes few pixels, a few rows in each column: column by column, neighbouring
+// columns share their cache lines.
+void CurveLayer::write_columns(const PixelRaster& target, int first_column, std::size_t columns) {
+    for (std::size_t i = 0; i < columns; ++i) {
+        std::uint32_t* column = target.pixels + first_column + static_cast<std::ptrdiff_t>(i);
+        for (std::size_t p = column_start_[i]; p < column_start_[i + 1]; ++p) {
+            const Piece& piece = pieces_[p];
+            std::uint32_t* pixel =
+                column + static_cast<std::ptrdiff_t>(piece.first) * target.stride;
+            for (int y = piece.first; y <= piece.last; ++y, pixel += target.stride) {
+                *pixel = piece.colour;
+            }
+        }
+    }
+}
+
+// Laying the background writes every pixel: band by band, so that each band's rows are laid
+// and drawn on while they are in the cache.
+void CurveLayer::write_bands(const PixelRaster& target, int first_column, std::size_t columns) {
     next_piece_.assign(column_start_.begin(), column_start_.end() - 1);
     for (int y0 = 0; y0 < height_; y0 += tile) {
         const int y1 = std::min(y0 + tile, height_) - 1;
-        if (with_background) {
-            lay_background(target, y0, y1);
-        }
+        lay_background(target, y0, y1);
         for (std::size_t i = 0; i < columns; ++i) {
             const int x = first_column + static_cast<int>(i);
             std::size_t& p = next_piece_[i];
@@ -206,18 +241,6 @@ void CurveLayer::composite(const PixelRaster& target, int first_column, int last
                 }
             }
         }
-    }
-    // The columns still holding runs shrink when this composite took one end of them.
-    if (first_column == pending_first_) {
-        pending_first_ = last_column + 1;
-    } else if (last_column == pending_last_) {
-        pending_last_ = first_column - 1;
-    }
-    if (empty()) {
-        colours_.clear();
-        runs_.clear();
-        pending_first_ = 0;
-        pending_last_ = -1;
     }
 }
 

@@ -18,10 +18,9 @@ struct PixelRaster {
 // Curves drawn the fast way. A plot curve runs left to right, so within each pixel column it
 // covers one run of rows; the layer finds that run per column from the segments (in time bounded
 // by the columns they cross, not by their pixels). At composite time each column's runs are
-// resolved from the topmost curve down into pieces that do not overlap, and the pieces are
-// written tile by tile, so a composite writes each target pixel at most once and in cache-friendly
-// order. Where Qt's wide-pen stroker takes about 10 ms for eight curves of a thousand points,
-// this takes well under one.
+// resolved from the topmost curve down into pieces that do not overlap, so a composite writes
+// each target pixel at most once. Where Qt's wide-pen stroker takes about 10 ms for eight curves of
+// a thousand points, this takes well under one.
 //
 // A segment covers the pixels whose centres lie within a band `line_width` wide across the
 // segment (measured along the minor axis and widened by the slope), with square caps reaching
@@ -76,6 +75,8 @@ class CurveLayer {
     void resolve_column(int column);
     void composite(const PixelRaster& target, int first_column, int last_column,
                    bool with_background);
+    void write_columns(const PixelRaster& target, int first_column, std::size_t columns);
+    void write_bands(const PixelRaster& target, int first_column, std::size_t columns);
     void lay_background(const PixelRaster& target, int first_row, int last_row) const;
 
     int width_ = 0;
