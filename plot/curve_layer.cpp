@@ -12,10 +12,9 @@ namespace {
 
 // std::floor and std::ceil are library calls on baseline x86-64. Moved to positive numbers, a
 // truncation is a floor: one conversion, without the compare and adjust that a negative number
-// would need. Arguments are clamped near the layer first, far within the offset, which keeps
-// them to about a billionth of a pixel.
+// would need. Arguments are clamped near the layer first, well within +-offset (a layer is far
+// narrower than four million pixels); the offset keeps them to about a billionth of a pixel.
 constexpr int floor_offset = 1 << 22;
-constexpr int largest_side = 1 << 20;
 
 int floor_int(double v) {
     return static_cast<int>(v + floor_offset) - floor_offset;
@@ -60,8 +59,8 @@ constexpr int tile = 16;
 }  // namespace
 
 void CurveLayer::reset(int width, int height) {
-    width_ = std::clamp(width, 0, largest_side);
-    height_ = std::clamp(height, 0, largest_side);
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
     colours_.clear();
     runs_.clear();
     drawn_.clear();

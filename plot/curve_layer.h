@@ -27,8 +27,7 @@ struct PixelRaster {
 // half the width beyond each end: the pixels an aliased wide pen covers.
 class CurveLayer {
   public:
-    // An empty layer of `width` x `height` pixels; a side beyond 2^20 pixels, which no screen
-    // comes near, is cut to that.
+    // An empty layer of `width` x `height` pixels.
     void reset(int width, int height);
 
     // Draws the polyline through `points`, whose x never decreases, over what the layer holds.
