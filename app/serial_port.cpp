@@ -1,16 +1,28 @@
 #include "serial_port.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace vantrel {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr milliseconds read_wait{1000};
+// A device that neither takes a byte nor drains any of what the driver holds for it for this
+// long is stuck (a board whose USB stack no longer reads, say): the write gives up rather than
+// hold its caller for ever. A slow line drains all the while, however long the text.
+constexpr milliseconds stall_limit{3000};
+constexpr int write_poll_ms = 100;
 
 speed_t speed_constant(int baudrate) {
     switch (baudrate) {
@@ -48,7 +60,8 @@ SerialPort::SerialPort(const std::string& path, int baudrate) : path_(path) {
     if (speed == B0) {
         throw SerialError(path + ": unsupported baud rate " + std::to_string(baudrate), EINVAL);
     }
-    // Non-blocking only while opening: a port without carrier would otherwise block the open.
+    // Non-blocking, so that no open, read or write waits on the device longer than it chooses:
+    // a port without carrier would otherwise block the open, and a stuck device a write.
     fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) fail("open");
     try {
@@ -59,11 +72,9 @@ SerialPort::SerialPort(const std::string& path, int baudrate) : path_(path) {
         tio.c_cflag |= CS8 | CREAD | CLOCAL;
         tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
         tio.c_cc[VMIN] = 0;
-        tio.c_cc[VTIME] = 10;  // a read waits at most one second
+        tio.c_cc[VTIME] = 0;
         if (::cfsetispeed(&tio, speed) != 0 || ::cfsetospeed(&tio, speed) != 0) fail("cfsetspeed");
         if (::tcsetattr(fd_, TCSANOW, &tio) != 0) fail("tcsetattr");
-        const int flags = ::fcntl(fd_, F_GETFL);
-        if (flags < 0 || ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK) != 0) fail("fcntl");
         // Boards reset or start talking on DTR/RTS; a pseudo-terminal has no modem lines.
         int lines = TIOCM_DTR | TIOCM_RTS;
         if (::ioctl(fd_, TIOCMBIS, &lines) != 0 && errno != ENOTTY && errno != EINVAL) {
@@ -98,17 +109,31 @@ std::size_t SerialPort::bytes_waiting() const {
 std::string SerialPort::read(std::size_t count) {
     std::string bytes(count, '\0');
     std::size_t got = 0;
+    const Clock::time_point deadline = Clock::now() + read_wait;
     while (got < count) {
         const ssize_t n = ::read(fd_, bytes.data() + got, count - got);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail("read");
+        if (n > 0) {
+            got += static_cast<std::size_t>(n);
+            continue;
         }
-        if (n == 0) break;  // time-out, or the device went away
-        got += static_cast<std::size_t>(n);
+        if (n == 0) break;  // the device went away
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN) fail("read");
+        const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) break;
+        pollfd ready{fd_, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, static_cast<int>(left));
+        if (polled < 0 && errno != EINTR) fail("read");
+        // Hung up without data: the next query for waiting bytes tells.
+        if (polled == 0 || (polled > 0 && (ready.revents & POLLIN) == 0)) break;
     }
     bytes.resize(got);
     return bytes;
+}
+
+int SerialPort::bytes_queued_for_output() const {
+    int count = 0;
+    return ::ioctl(fd_, TIOCOUTQ, &count) == 0 ? count : -1;
 }
 
 void SerialPort::write(std::string_view bytes) {
@@ -117,13 +142,27 @@ void SerialPort::write(std::string_view bytes) {
         errno = EBADF;
         fail("write");
     }
+    Clock::time_point last_progress = Clock::now();
+    int queued = bytes_queued_for_output();
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+            last_progress = Clock::now();
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN) fail("write");
+        pollfd ready{fd_, POLLOUT, 0};
+        if (::poll(&ready, 1, write_poll_ms) < 0 && errno != EINTR) fail("write");
+        // The driver's queue going down is the line draining: slow, not stuck.
+        const int now_queued = bytes_queued_for_output();
+        if (now_queued < queued) last_progress = Clock::now();
+        queued = now_queued;
+        if (Clock::now() - last_progress > stall_limit) {
+            errno = ETIMEDOUT;
             fail("write");
         }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
     }
 }
 

@@ -20,7 +20,8 @@ class SerialError : public std::runtime_error {
 };
 
 // A serial device opened over POSIX termios: raw 8N1, no flow control, DTR and RTS asserted
-// where the device has modem lines, reads that wait at most one second.
+// where the device has modem lines, reads that wait at most one second, writes that wait as long
+// as the device keeps taking bytes.
 //
 // One reader thread (bytes_waiting, read, close) and one writer thread (write, is_open) may use
 // it at the same time: write and close exclude each other, so a write never reaches a
@@ -38,7 +39,8 @@ class SerialPort {
     std::size_t bytes_waiting() const;
     // Reads up to `count` bytes, waiting at most one second for them.
     std::string read(std::size_t count);
-    // Hands all of `bytes` to the driver, however long the device takes to accept them.
+    // Hands all of `bytes` to the driver, however long a slow line takes to accept them; fails
+    // (ETIMEDOUT) once the device has neither taken nor drained a byte for three seconds.
     void write(std::string_view bytes);
     bool is_open() const;
     void close();
@@ -47,6 +49,8 @@ class SerialPort {
 
   private:
     [[noreturn]] void fail(const char* operation) const;
+    // What the driver still holds to send; -1 where it does not tell.
+    int bytes_queued_for_output() const;
 
     std::string path_;
     int fd_ = -1;

@@ -276,5 +276,40 @@ TEST(SerialPort, WriteAfterHangUpFails) {
     EXPECT_THROW(port.bytes_waiting(), SerialError);
 }
 
+// A board that no longer reads: the write gives up instead of holding the window for ever, and
+// the port works again once the device takes what waits.
+TEST(SerialPort, WriteToADeviceThatTakesNothingGivesUp) {
+    testing::PtyPair device;
+    SerialPort port(device.slave_path(), 9600);
+    try {
+        port.write(std::string(1 << 20, 'z'));
+        FAIL() << "the write returned although the device took nothing";
+    } catch (const SerialError& error) {
+        EXPECT_EQ(error.error_code(), ETIMEDOUT);
+    }
+    EXPECT_NE(device.read_available(), "");
+    port.write("ok");
+    EXPECT_EQ(device.read(2, 5s), "ok");
+}
+
+// A device that takes bytes only now and then, with pauses shorter than the time the write
+// waits for a stuck one, gets the whole text.
+TEST(SerialPort, WriteWaitsThroughAPausingDevice) {
+    testing::PtyPair device;
+    SerialPort port(device.slave_path(), 9600);
+    const std::string text(1 << 20, 'z');
+    std::thread drain([&] {
+        std::string got;
+        for (int pause = 0; pause < 2; ++pause) {
+            std::this_thread::sleep_for(1500ms);
+            got += device.read_available(0ms);
+        }
+        got += device.read(text.size() - got.size(), 10s);
+        EXPECT_EQ(got, text);
+    });
+    EXPECT_NO_THROW(port.write(text));
+    drain.join();
+}
+
 }  // namespace
 }  // namespace vantrel
