@@ -22,10 +22,10 @@
 #include "console_view.h"
 #include "main_window.h"
 #include "process_usage.h"
-#include "pty_pair.h"
+#include "pseudo_terminal.h"
 
 using namespace std::chrono;
-using vantrel::testing::PtyPair;
+using vantrel::PseudoTerminal;
 
 using vantrel::bench::cpu_seconds;
 using vantrel::bench::rss_kib;
@@ -65,7 +65,7 @@ std::size_t pty_capacity_per_pass() {
 
 // Writes `count` records (or records for `seconds`) paced at `bytes_per_second` (0: as fast as
 // the pty takes them), from a child process, so that its CPU is not the tool's.
-pid_t start_device(PtyPair& device, double seconds, double bytes_per_second) {
+pid_t start_device(PseudoTerminal& device, double seconds, double bytes_per_second) {
     const pid_t child = fork();
     if (child != 0) return child;
     const auto start = steady_clock::now();
@@ -106,9 +106,9 @@ IngestResult ingest(double seconds, double bytes_per_second) {
     vantrel::MainWindow window([] { return std::vector<std::string>{}; });
     window.show();
     auto* console = window.findChild<vantrel::ConsoleView*>(QStringLiteral("console"));
-    PtyPair device;
+    PseudoTerminal device;
     window.findChild<QComboBox*>(QStringLiteral("port"))
-        ->setEditText(QString::fromStdString(device.slave_path()));
+        ->setEditText(QString::fromStdString(device.device_path()));
     window.findChild<QPushButton*>(QStringLiteral("run"))->click();
     QElapsedTimer settle;
     settle.start();

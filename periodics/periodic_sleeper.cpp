@@ -9,7 +9,10 @@
 #include <iostream>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
+
+#include "print_line.h"
 
 namespace vantrel {
 
@@ -52,10 +55,10 @@ void PeriodicSleeper::State::run() {
         try {
             task_function();
         } catch (const std::exception& e) {
-            std::cerr << "periodic task failed: " << e.what() << std::endl;
+            print_line(std::cerr, std::string("periodic task failed: ") + e.what());
             return;
         } catch (...) {
-            std::cerr << "periodic task failed: unknown exception" << std::endl;
+            print_line(std::cerr, "periodic task failed: unknown exception");
             return;
         }
         sleep(lock);

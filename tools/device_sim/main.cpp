@@ -14,6 +14,7 @@
 
 #include "escapes.h"
 #include "options.h"
+#include "print_line.h"
 #include "pseudo_terminal.h"
 #include "record_source.h"
 
@@ -94,7 +95,7 @@ int run(const Options& options) {
     const sigset_t waiting_mask = catch_ending_signals();
     PseudoTerminal pty;
     if (options.link) pty.link(*options.link);
-    std::cout << pty.device_path() << std::endl;
+    print_line(std::cout, pty.device_path());
 
     const RecordSource source(options);
     const auto start = Clock::now();
@@ -173,8 +174,8 @@ int run(const Options& options) {
         ++skipped;
     }
     if (skipped > 0) {
-        std::cerr << "records not made because the pseudo-terminal was full: " << skipped
-                  << std::endl;
+        print_line(std::cerr, "records not made because the pseudo-terminal was full: " +
+                                  std::to_string(skipped));
     }
     return 0;
 }
@@ -188,7 +189,8 @@ int main(int argc, char** argv) {
     try {
         options = parse_options(argc, argv);
     } catch (const std::invalid_argument& e) {
-        std::cerr << "vantrel-device-sim: " << e.what() << "\nTry --help." << std::endl;
+        vantrel::print_line(std::cerr, std::string("vantrel-device-sim: ") + e.what());
+        vantrel::print_line(std::cerr, "Try --help.");
         return 2;
     }
     if (options.help) {
@@ -198,7 +200,7 @@ int main(int argc, char** argv) {
     try {
         return run(options);
     } catch (const std::exception& e) {
-        std::cerr << "vantrel-device-sim: " << e.what() << std::endl;
+        vantrel::print_line(std::cerr, std::string("vantrel-device-sim: ") + e.what());
         return 1;
     }
 }

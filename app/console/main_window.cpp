@@ -1,0 +1,254 @@
+#include "main_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <iostream>
+#include <thread>
+
+#include "console_view.h"
+#include "gui_call.h"
+#include "plot_bridge.h"
+#include "print_line.h"
+#include "send_field.h"
+#include "serial_reader.h"
+
+namespace vantrel {
+
+// Carries a reader's requests to this window's GUI thread.
+class MainWindow::Sink : public ReaderSink {
+  public:
+    Sink(MainWindow* window, std::shared_ptr<GuiCall> gui)
+        : window_(window), gui_(std::move(gui)) {}
+
+    std::future<void> show_records(std::vector<std::string> records,
+                                   std::shared_ptr<const RunFlag> run,
+                                   std::shared_ptr<Latest<std::string>> messagebuffer) override {
+        return gui_->start([this, records = std::move(records), run = std::move(run),
+                            messagebuffer = std::move(messagebuffer)](const GuiCall::Done& done) {
+            window_->add_text(records, *run);
+            messagebuffer->set(records.back());
+            done();
+        });
+    }
+
+    bool show_error(const std::string& text) override {
+        return gui_->run_and_wait([this, &text](const GuiCall::Done& done) {
+            window_->show_error(QString::fromStdString(text), done);
+        });
+    }
+
+  private:
+    MainWindow* window_;
+    std::shared_ptr<GuiCall> gui_;
+};
+
+namespace {
+
+// Object names find the widgets in tests and UI automation; accessible names serve screen readers.
+template <typename Widget>
+Widget* named(Widget* widget, const char* object_name, const QString& accessible_name) {
+    widget->setObjectName(QLatin1String(object_name));
+    widget->setAccessibleName(accessible_name);
+    return widget;
+}
+
+QHBoxLayout* centred_row(QVBoxLayout* rows) {
+    auto* row = new QHBoxLayout;
+    rows->addLayout(row);
+    rows->setAlignment(row, Qt::AlignHCenter);
+    return row;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(PortScanner scan_ports, QWidget* parent)
+    : QMainWindow(parent),
+      scan_serial_ports_(std::move(scan_ports)),
+      ser_(std::make_shared<Latest<std::shared_ptr<SerialPort>>>()),
+      messagebuffer_(std::make_shared<Latest<std::string>>()),
+      gui_call_(std::make_shared<GuiCall>(this)),
+      plot_bridge_(new PlotBridge(this, messagebuffer_)) {
+    setWindowTitle(QStringLiteral("Vantrel Serial Tool"));
+    build_rows();
+    refresh_ports();
+}
+
+MainWindow::~MainWindow() {
+    // Readers still running must find the window gone, not reach its widgets.
+    gui_call_->detach();
+    if (run_) run_->clear();
+}
+
+void MainWindow::build_rows() {
+    auto* main_frame = new QWidget(this);
+    setCentralWidget(main_frame);
+    auto* rows = new QVBoxLayout(main_frame);
+
+    auto* port_row = centred_row(rows);
+    port_row->addWidget(new QLabel(QStringLiteral("Port:"), main_frame));
+    port_menu_ = named(new QComboBox(main_frame), "port", QStringLiteral("Port"));
+    // Editable, so that a device path that is not listed (a pseudo-terminal, a by-id link) can
+    // be typed in.
+    port_menu_->setEditable(true);
+    port_menu_->setInsertPolicy(QComboBox::NoInsert);
+    port_menu_->setMinimumContentsLength(14);
+    port_menu_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    port_row->addWidget(port_menu_);
+    auto* refresh = named(new QPushButton(QStringLiteral("Refresh"), main_frame), "refresh",
+                          QStringLiteral("Refresh ports"));
+    connect(refresh, &QPushButton::clicked, this, &MainWindow::refresh_ports);
+    port_row->addWidget(refresh);
+
+    auto* baud_row = centred_row(rows);
+    baud_row->addWidget(new QLabel(QStringLiteral("Baudrate:"), main_frame));
+    baud_menu_ = named(new QComboBox(main_frame), "baudrate", QStringLiteral("Baud rate"));
+    for (int rate : baudrates_)
+        baud_menu_->addItem(QString::number(rate), rate);
+    baud_row->addWidget(baud_menu_);
+    runbutton_ = named(new QPushButton(QStringLiteral("Run"), main_frame), "run",
+                       QStringLiteral("Run or pause"));
+    connect(runbutton_, &QPushButton::clicked, this, &MainWindow::toggle_serial);
+    baud_row->addWidget(runbutton_);
+
+    auto* options_row = centred_row(rows);
+    auto* options = named(new QToolButton(main_frame), "options", QStringLiteral("Options"));
+    options->setText(QStringLiteral("Options"));
+    options->setPopupMode(QToolButton::InstantPopup);
+    auto* options_menu = new QMenu(options);
+    autoscroll_ = options_menu->addAction(QStringLiteral("Autoscroll"));
+    autoscroll_->setCheckable(true);
+    autoscroll_->setChecked(true);
+    autosend_ = options_menu->addAction(QStringLiteral("Send immediately"));
+    autosend_->setCheckable(true);
+    options->setMenu(options_menu);
+    options_row->addWidget(options);
+    options_row->addStretch(1);
+    open_plot_button_ = named(new QPushButton(QStringLiteral("Open Plot"), main_frame), "open_plot",
+                              QStringLiteral("Open plot"));
+    options_row->addWidget(open_plot_button_);
+    connect(open_plot_button_, &QPushButton::clicked, plot_bridge_, &PlotBridge::open_plot_w_root);
+
+    text_display_ = named(new ConsoleView(main_frame), "console", QStringLiteral("Console"));
+    rows->addWidget(text_display_, 1);
+    connect(text_display_, &ConsoleView::key_pressed, this, &MainWindow::console_keypress);
+
+    auto* send_row = centred_row(rows);
+    send_row->addWidget(new QLabel(QStringLiteral("Send:"), main_frame));
+    entry_ = named(new SendField(main_frame), "send", QStringLiteral("Send field"));
+    send_row->addWidget(entry_);
+    connect(entry_, &SendField::return_pressed, this, &MainWindow::send_data);
+    connect(entry_, &SendField::key_pressed, this, &MainWindow::entry_keypress);
+    connect(autosend_, &QAction::toggled, entry_, &SendField::set_tab_is_typed);
+
+    const QList<QWidget*> tab_order{port_menu_, refresh,           baud_menu_,    runbutton_,
+                                    options,    open_plot_button_, text_display_, entry_};
+    for (qsizetype i = 1; i < tab_order.size(); ++i)
+        setTabOrder(tab_order[i - 1], tab_order[i]);
+}
+
+std::string MainWindow::port_var() const {
+    return port_menu_->currentText().toStdString();
+}
+
+int MainWindow::baudrate_var() const {
+    return baud_menu_->currentData().toInt();
+}
+
+void MainWindow::refresh_ports() {
+    const std::vector<std::string> ports = scan_serial_ports_();
+    // The typed or chosen text survives an empty list: a following Run still tries it.
+    const QString kept = port_menu_->currentText();
+    port_menu_->clear();
+    for (const auto& name : ports)
+        port_menu_->addItem(QString::fromStdString(name));
+    if (ports.empty()) {
+        port_menu_->setEditText(kept);
+    } else {
+        port_menu_->setCurrentIndex(static_cast<int>(ports.size()) - 1);
+    }
+}
+
+void MainWindow::toggle_serial() {
+    serial_on_ = !serial_on_;
+    if (serial_on_) {
+        run_ = std::make_shared<RunFlag>();
+        ReaderContext context{port_var(), baudrate_var(), run_,
+                              ser_,       messagebuffer_, std::make_shared<Sink>(this, gui_call_)};
+        // A daemon: it ends by itself after Pause and is never waited for.
+        std::thread(start_serial, std::move(context)).detach();
+        plot_bridge_->start_feed();
+        runbutton_->setText(QStringLiteral("Pause"));
+    } else {
+        run_->clear();
+        plot_bridge_->stop_feed();
+        runbutton_->setText(QStringLiteral("Run"));
+    }
+}
+
+void MainWindow::add_text(const std::vector<std::string>& records, const RunFlag& run) {
+    if (!run.is_set()) return;
+    text_display_->append_records(records);
+    if (autoscroll_->isChecked()) text_display_->scroll_to_end();
+}
+
+void MainWindow::show_error(const QString& text, const std::function<void()>& dismissed) {
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Error"), text,
+                                QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    connect(box, &QMessageBox::finished, box, [dismissed] { dismissed(); });
+    box->show();
+}
+
+void MainWindow::send_data() {
+    const QString text = entry_->text();
+    if (text.isEmpty()) return;
+    if (const auto port = ser_->get(); port && port->is_open()) {
+        try {
+            port->write(text.toUtf8().toStdString());
+        } catch (const SerialError& error) {
+            // The text stays in the field, to be sent again once the device is back.
+            print_line(std::cerr, error.what());
+            return;
+        }
+    }
+    entry_->clear();
+}
+
+void MainWindow::entry_keypress(QKeyEvent* event) {
+    if (!autosend_->isChecked()) return;
+    entry_->setText(key_character(*event));
+    send_data();
+}
+
+void MainWindow::console_keypress(QKeyEvent* event) {
+    const Qt::KeyboardModifiers held = event->modifiers();
+    if (held != Qt::ControlModifier && held != Qt::AltModifier) return;
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) return;
+    if (event->key() == Qt::Key_Equal) {
+        fontsize_ += 2;
+        print_line(std::cout, "up");
+    } else if (event->key() == Qt::Key_Minus) {
+        fontsize_ -= 2;
+        print_line(std::cout, "down");
+    } else {
+        return;
+    }
+    text_display_->set_font_size(fontsize_);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    emit close_requested();
+}
+
+}  // namespace vantrel

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <ostream>
+#include <string_view>
+
+namespace vantrel {
+
+// Writes `line` and a newline to `stream` in one piece and flushes it. Every diagnostic line of
+// every thread goes through here, so two lines never interleave mid-line.
+void print_line(std::ostream& stream, std::string_view line);
+
+// Writes each line of `text` (lines end in '\n'; an unended last line counts as one) through
+// print_line.
+void print_lines(std::ostream& stream, std::string_view text);
+
+}  // namespace vantrel

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <vector>
+
+#include "canvas_items.h"
+#include "column_summary.h"
+#include "history_ring.h"
+#include "value_range.h"
+
+namespace vantrel {
+
+// Scaled samples are held within this bound, so that the range between the most distant of
+// them, and every grid computed from it, stays finite when a scale makes a sample overflow.
+constexpr double scaled_limit = 1e300;
+
+double scaled(double sample, double scale);
+
+// Extremes of a whole history after scaling (a negative scale swaps them).
+Extremes scaled_extremes(const HistoryRing& row, double scale);
+
+// The curve of one series on a plot area w x h: sample k of n at x = k * (w / (n - 1)), the
+// oldest on the left edge and the newest exactly at x = w. When the history holds more than
+// twice w samples, each pixel column gets only its first, smallest, largest and last sample
+// (the M4 reduction), which draws the same picture at a cost bounded by the width; `columns`
+// keeps what that needs from one redraw to the next.
+void curve_points(const HistoryRing& row, double scale, const ValueRange& range, double w, double h,
+                  ColumnSummary& columns, std::vector<Point>& out);
+
+}  // namespace vantrel

@@ -1,0 +1,181 @@
+#include "plot.h"
+
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <iostream>
+#include <sstream>
+
+#include "plot_canvas.h"
+#include "print_line.h"
+
+namespace vantrel {
+namespace {
+
+constexpr int tick_ms = 33;
+constexpr int entry_chars = 5;
+// The window's size at first; the plot area takes it until the window is laid out.
+constexpr int window_width = 800;
+constexpr int window_height = 400;
+// Room for the entry's frame and its inner margins around the characters.
+constexpr int entry_padding = 8;
+
+// What one model call prints, kept until the call is done and then printed line by line, so that
+// no line of the plot meets a line of the reader thread halfway.
+class CallDiagnostics {
+  public:
+    CallDiagnostics() = default;
+    CallDiagnostics(const CallDiagnostics&) = delete;
+    CallDiagnostics& operator=(const CallDiagnostics&) = delete;
+    ~CallDiagnostics() { print_lines(std::cout, lines_.str()); }
+
+    std::ostream& stream() { return lines_; }
+
+  private:
+    std::ostringstream lines_;
+};
+
+QLineEdit* make_entry(const QString& text, QWidget* parent) {
+    auto* entry = new QLineEdit(text, parent);
+    const int text_width = entry->fontMetrics().horizontalAdvance(QString(entry_chars, '0'));
+    entry->setFixedWidth(
+        text_width + 2 * entry->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + entry_padding);
+    return entry;
+}
+
+}  // namespace
+
+Plot::Plot(QWidget* parent_window) : QFrame(parent_window), model_(window_width, window_height) {
+    setup_graphics(parent_window);
+    tick_timer_.setSingleShot(true);
+    connect(&tick_timer_, &QTimer::timeout, this, &Plot::plotloop);
+    plotloop();
+}
+
+void Plot::set(std::string message) {
+    inbox_->set(std::move(message));
+}
+
+void Plot::pause() {
+    inbox_->pause();
+}
+
+void Plot::plotloop() {
+    CallDiagnostics out;
+    const TickResult result = model_.tick(inbox_->message(), out.stream());
+    for (const std::size_t i : result.removed) {
+        delete scale_frames_[i].frame;
+        scale_frames_.erase(scale_frames_.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    for (std::size_t i = scale_frames_.size(); i < model_.table().size(); ++i) {
+        add_panel(i);
+    }
+    if (result.sampled) {
+        request_draw();
+    }
+    tick_timer_.start(tick_ms);
+}
+
+void Plot::draw() {
+    draw_requested_ = false;
+    CallDiagnostics out;
+    if (model_.draw(inbox_->paused(), out.stream())) {
+        canvas_->refresh();
+    }
+}
+
+void Plot::setup_graphics(QWidget* parent_window) {
+    parent_window->setWindowTitle("Vantrel Plotter");
+    parent_window->resize(window_width, window_height);
+    if (auto* main_window = qobject_cast<QMainWindow*>(parent_window)) {
+        main_window->setCentralWidget(this);
+    } else {
+        QLayout* layout = parent_window->layout();
+        if (layout == nullptr) {
+            layout = new QVBoxLayout(parent_window);
+            layout->setContentsMargins(0, 0, 0, 0);
+        }
+        layout->addWidget(this);
+    }
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    canvas_ = new PlotCanvas(model_.items(), this);
+    // Object names find the widgets in tests and UI automation; accessible names serve screen
+    // readers.
+    canvas_->setObjectName("canvas");
+    canvas_->setAccessibleName("Plot canvas");
+    layout->addWidget(canvas_, 1);
+    connect(canvas_, &PlotCanvas::resized, this, &Plot::on_resize);
+
+    side_frame_ = new QGroupBox("Scale", this);
+    side_frame_->setObjectName("scale_panel");
+    auto* side_layout = new QVBoxLayout(side_frame_);
+    side_layout->setContentsMargins(5, 5, 5, 5);
+    panel_layout_ = new QVBoxLayout;
+    panel_layout_->setContentsMargins(0, 0, 0, 0);
+    side_layout->addLayout(panel_layout_);
+    side_layout->addStretch(1);
+    side_layout->addWidget(new QLabel("# pts:", side_frame_));
+    QLineEdit* history_entry =
+        make_entry(QString::number(SeriesTable::initial_historylen), side_frame_);
+    history_entry->setObjectName("history");
+    history_entry->setAccessibleName("Number of points");
+    side_layout->addWidget(history_entry);
+    connect(history_entry, &QLineEdit::returnPressed, this,
+            [this, history_entry] { set_history(history_entry); });
+    layout->addWidget(side_frame_);
+}
+
+void Plot::add_panel(std::size_t series) {
+    auto* frame = new QWidget(side_frame_);
+    auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(QString::fromStdString(model_.table().labels()[series]), frame);
+    // Labels are the device's text, not markup.
+    label->setTextFormat(Qt::PlainText);
+    row->addWidget(label, 1);
+    QLineEdit* entry = make_entry(QString::fromStdString(model_.scale_text(series)), frame);
+    entry->setObjectName("scale");
+    entry->setAccessibleName(QStringLiteral("Scale of %1").arg(label->text()));
+    row->addWidget(entry);
+    connect(entry, &QLineEdit::returnPressed, this, &Plot::rescale);
+    panel_layout_->addWidget(frame);
+    scale_frames_.push_back({frame, entry});
+}
+
+void Plot::request_draw() {
+    if (draw_requested_) {
+        return;
+    }
+    draw_requested_ = true;
+    QMetaObject::invokeMethod(this, &Plot::draw, Qt::QueuedConnection);
+}
+
+void Plot::on_resize(int width, int height) {
+    CallDiagnostics out;
+    model_.on_resize(width, height, inbox_->paused(), out.stream());
+    canvas_->refresh();
+}
+
+void Plot::set_history(const QLineEdit* entry) {
+    CallDiagnostics out;
+    model_.set_history(entry->text().toStdString(), out.stream());
+}
+
+void Plot::rescale() {
+    std::vector<std::string> texts;
+    for (const ScalePanel& panel : scale_frames_) {
+        texts.push_back(panel.entry->text().toStdString());
+    }
+    CallDiagnostics out;
+    model_.rescale(texts, out.stream());
+}
+
+}  // namespace vantrel

@@ -1,0 +1,189 @@
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <memory>
+#include <random>
+#include <thread>
+
+#include "capture_stdout.h"
+#include "console_view.h"
+#include "main_window.h"
+#include "main_window_fixture.h"
+#include "pseudo_terminal.h"
+
+using vantrel::MainWindow;
+using vantrel::PseudoTerminal;
+using vantrel::testing::CaptureStdout;
+
+namespace {
+
+// Descriptors of this process open on the device; the pty pair itself holds one.
+int descriptors_on(const PseudoTerminal& device) {
+    int count = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
+        if (fd.symLinkTarget() == QString::fromStdString(device.device_path())) ++count;
+    }
+    return count;
+}
+
+long rss_kib() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toLong();
+    }
+    return 0;
+}
+
+// Plays a device that sends as fast as the pseudo-terminal takes it, until stopped.
+class Flood {
+  public:
+    Flood(PseudoTerminal& device, std::function<std::string()> next) {
+        thread_ = std::thread([this, &device, next = std::move(next)] {
+            try {
+                while (!stop_) {
+                    std::string bytes = next();
+                    std::string_view left = bytes;
+                    while (!stop_ && !left.empty()) {
+                        left.remove_prefix(
+                            device.write_within(left, std::chrono::milliseconds(20)));
+                    }
+                }
+            } catch (const std::exception&) {
+                // The test hung the device up under the writer.
+            }
+        });
+    }
+    ~Flood() {
+        stop_ = true;
+        thread_.join();
+    }
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+}  // namespace
+
+// Faults a serial tool meets: a device that floods, that goes away, that sends garbage, and a
+// user who presses Run and Pause as fast as the window lets them.
+class ReliabilityTest : public vantrel::testing::MainWindowFixture {
+    Q_OBJECT
+
+  private:
+    // The GUI loop answers within `limit` ms.
+    bool responsive(int limit_ms = 500) {
+        bool answered = false;
+        QTimer::singleShot(0, [&] { answered = true; });
+        QElapsedTimer waited;
+        waited.start();
+        while (!answered && waited.elapsed() < limit_ms)
+            QCoreApplication::processEvents();
+        return answered;
+    }
+
+  private slots:
+    void init() { make_window(); }
+    void cleanup() { window_.reset(); }
+
+    void quick_run_pause_toggles_while_the_device_floods() {
+        CaptureStdout out;
+        PseudoTerminal device;
+        use_port(device);
+        {
+            long index = 0;
+            Flood flood(device, [&] { return "x: " + std::to_string(index++) + "\n"; });
+            for (int press = 1; press <= 1000; ++press) {
+                click("run");
+                QCOMPARE(widget<QPushButton>("run")->text(),
+                         press % 2 ? QStringLiteral("Pause") : QStringLiteral("Run"));
+                QCoreApplication::processEvents();
+            }
+            QVERIFY(responsive());
+            QVERIFY(!window_->serial_on());
+            // Every run's reader starts, however late, sees its own Pause and closes its own
+            // port: none is left holding the device.
+            QTRY_COMPARE_WITH_TIMEOUT(
+                QString::fromStdString(out.text()).count(QStringLiteral("Connecting to")), 500,
+                10000);
+            QTRY_COMPARE_WITH_TIMEOUT(descriptors_on(device), 1, 5000);
+            QTest::qWait(200);
+            QCOMPARE(descriptors_on(device), 1);
+        }
+        QCOMPARE(widget<QPushButton>("run")->text(), QStringLiteral("Run"));
+    }
+
+    void device_gone_mid_run_leaves_no_descriptor_behind() {
+        CaptureStdout err(std::cerr);
+        {
+            PseudoTerminal device;
+            use_port(device);
+            long index = 0;
+            click("run");
+            {
+                Flood flood(device, [&] { return "y: " + std::to_string(index++) + "\n"; });
+                QTRY_VERIFY(!window_->messagebuffer().empty());
+                device.hang_up();
+            }
+            QTRY_VERIFY(!err.text().empty());
+            QVERIFY(responsive());
+            QTRY_COMPARE(descriptors_on(device), 0);
+        }
+        QCOMPARE(widget<QPushButton>("run")->text(), QStringLiteral("Pause"));
+        click("run");
+        QCOMPARE(widget<QPushButton>("run")->text(), QStringLiteral("Run"));
+    }
+
+    void random_bytes_at_full_speed_keep_the_tool_working() {
+        PseudoTerminal device;
+        use_port(device);
+        const long rss_before = rss_kib();
+        click("run");
+        std::mt19937 random(12345);
+        {
+            Flood flood(device, [&] {
+                std::string bytes(4096, '\0');
+                for (char& b : bytes)
+                    b = static_cast<char>(random() & 0xff);
+                return bytes;
+            });
+            QElapsedTimer running;
+            running.start();
+            while (running.elapsed() < 10000)
+                QVERIFY(responsive(200));
+        }
+        // Whatever arrived is valid text; the console shows it and the window still answers.
+        const QString shown = widget<vantrel::ConsoleView>("console")->text();
+        QVERIFY(!shown.isEmpty());
+        QVERIFY(!shown.contains(QChar::ReplacementCharacter));
+        click("run");
+        qInfo("memory after 10 s of random bytes: %ld KiB more", rss_kib() - rss_before);
+    }
+
+    void a_megabyte_record_keeps_the_window_responsive() {
+        PseudoTerminal device;
+        use_port(device);
+        const long rss_before = rss_kib();
+        click("run");
+        QTest::qWait(100);
+        // About what a pseudo-terminal carries in ten seconds of polling.
+        const std::string chunk(64 * 1024, 'z');
+        for (int i = 0; i < 16; ++i) {
+            device.write(chunk);
+            QVERIFY(responsive(200));
+        }
+        device.write("\n");
+        QTRY_VERIFY_WITH_TIMEOUT(window_->messagebuffer().size() == 16 * chunk.size(), 30000);
+        QVERIFY(responsive());
+        click("run");
+        qInfo("memory after a 1 MiB record: %ld KiB more", rss_kib() - rss_before);
+    }
+};
+
+QTEST_MAIN(ReliabilityTest)
+#include "reliability_test.moc"

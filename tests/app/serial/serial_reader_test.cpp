@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <unistd.h>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include "capture_stdout.h"
+#include "pseudo_terminal.h"
+#include "serial_port.h"
+#include "serial_reader.h"
+
+namespace vantrel {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Records what the reader shows, as the window would.
+class RecordingSink : public ReaderSink {
+  public:
+    std::future<void> show_records(std::vector<std::string> records,
+                                   std::shared_ptr<const RunFlag> run,
+                                   std::shared_ptr<Latest<std::string>> messagebuffer) override {
+        std::lock_guard lock(mutex_);
+        if (run->is_set()) shown_.insert(shown_.end(), records.begin(), records.end());
+        messagebuffer->set(records.back());
+        changed_.notify_all();
+        std::promise<void> done;
+        done.set_value();
+        return done.get_future();
+    }
+    bool show_error(const std::string& text) override {
+        std::lock_guard lock(mutex_);
+        errors_.push_back(text);
+        changed_.notify_all();
+        return true;
+    }
+    bool wait_for_records(std::size_t count) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 5s, [&] { return shown_.size() >= count; });
+    }
+    std::vector<std::string> shown() {
+        std::lock_guard lock(mutex_);
+        return shown_;
+    }
+    std::vector<std::string> errors() {
+        std::lock_guard lock(mutex_);
+        return errors_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::string> shown_;
+    std::vector<std::string> errors_;
+};
+
+int open_descriptors() {
+    int count = 0;
+    if (DIR* dir = opendir("/proc/self/fd")) {
+        while (readdir(dir) != nullptr)
+            ++count;
+        closedir(dir);
+    }
+    return count;
+}
+
+// One run of the reader on its own thread, against a pseudo-terminal.
+class ReaderRun : public ::testing::Test {
+  protected:
+    // The window is the recording sink unless the test brings its own.
+    void start(std::string port_name, std::shared_ptr<ReaderSink> sink = nullptr) {
+        context_.port_name = std::move(port_name);
+        context_.baudrate = 115200;
+        context_.run = run_;
+        context_.ser = ser_;
+        context_.messagebuffer = messagebuffer_;
+        context_.sink = sink ? std::move(sink) : sink_;
+        reader_ = std::thread(start_serial, context_);
+    }
+    void finish() {
+        run_->clear();
+        if (reader_.joinable()) reader_.join();
+    }
+    void TearDown() override { finish(); }
+
+    PseudoTerminal device_;
+    std::shared_ptr<RunFlag> run_ = std::make_shared<RunFlag>();
+    std::shared_ptr<Latest<std::shared_ptr<SerialPort>>> ser_ =
+        std::make_shared<Latest<std::shared_ptr<SerialPort>>>();
+    std::shared_ptr<Latest<std::string>> messagebuffer_ = std::make_shared<Latest<std::string>>();
+    std::shared_ptr<RecordingSink> sink_ = std::make_shared<RecordingSink>();
+    ReaderContext context_;
+    std::thread reader_;
+};
+
+TEST_F(ReaderRun, ShowsRecordsAndKeepsTheLatest) {
+    testing::CaptureStdout out;
+    start(device_.device_path());
+    while (!ser_->get())
+        std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(100ms);  // past the flush of what waited before the run
+    device_.write("x: 1\ny: 2\n");
+    ASSERT_TRUE(sink_->wait_for_records(2));
+    device_.write("caf\xc3");
+    std::this_thread::sleep_for(80ms);
+    device_.write("\xa9\nrest");
+    ASSERT_TRUE(sink_->wait_for_records(3));
+    EXPECT_EQ(sink_->shown(), (std::vector<std::string>{"x: 1", "y: 2", "caf\xc3\xa9"}));
+    EXPECT_EQ(messagebuffer_->get(), "caf\xc3\xa9");
+    finish();
+    EXPECT_FALSE(ser_->get()->is_open());
+    EXPECT_EQ(out.text().rfind("Connecting to " + device_.device_path() + " at 115200 baud\n", 0),
+              0u);
+}
+
+TEST_F(ReaderRun, DiscardsWhatWaitedBeforeTheRun) {
+    device_.write("stale\n");
+    std::this_thread::sleep_for(50ms);
+    start(device_.device_path());
+    while (!ser_->get())
+        std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(100ms);
+    device_.write("fresh\n");
+    ASSERT_TRUE(sink_->wait_for_records(1));
+    EXPECT_EQ(sink_->shown(), std::vector<std::string>{"fresh"});
+}
+
+TEST_F(ReaderRun, NoPortSelected) {
+    testing::CaptureStdout out;
+    start("");
+    reader_.join();
+    EXPECT_EQ(sink_->errors(), std::vector<std::string>{"Please select a port."});
+    EXPECT_EQ(out.text(), "Connecting to  at 115200 baud\n");
+}
+
+struct UnopenablePort {
+    const char* name;
+    std::string path;
+};
+
+// A writable file that is no terminal: it opens, and the line settings then fail.
+std::string regular_file() {
+    static const std::string path = [] {
+        std::string name = ::testing::TempDir() + "not-a-tty-XXXXXX";
+        ::close(::mkstemp(name.data()));
+        return name;
+    }();
+    return path;
+}
+
+std::ostream& operator<<(std::ostream& out, const UnopenablePort& port) {
+    return out << port.name;
+}
+
+class UnopenablePorts : public ::testing::TestWithParam<UnopenablePort> {};
+
+TEST_P(UnopenablePorts, ReportTheFailureAndEnd) {
+    auto sink = std::make_shared<RecordingSink>();
+    auto ser = std::make_shared<Latest<std::shared_ptr<SerialPort>>>();
+    const int descriptors = open_descriptors();
+    testing::CaptureStdout out;
+    start_serial({GetParam().path, 9600, std::make_shared<RunFlag>(), ser,
+                  std::make_shared<Latest<std::string>>(), sink});
+    EXPECT_EQ(sink->errors(),
+              std::vector<std::string>{"Failed to open serial port: " + GetParam().path});
+    // The system's reason comes after the connecting line.
+    EXPECT_NE(out.text().substr(out.text().find('\n') + 1).find(GetParam().path),
+              std::string::npos);
+    EXPECT_EQ(ser->get(), nullptr);
+    EXPECT_EQ(open_descriptors(), descriptors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnopenablePorts,
+                         ::testing::Values(UnopenablePort{"missing", "/dev/no-such-device"},
+                                           UnopenablePort{"directory", "/tmp"},
+                                           UnopenablePort{"regular_file", regular_file()}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReaderRun, DeviceGoingAwayEndsTheReaderAndReleasesThePort) {
+    const int descriptors = open_descriptors();
+    start(device_.device_path());
+    device_.write("a: 1\n");
+    while (!ser_->get())
+        std::this_thread::sleep_for(1ms);
+    device_.hang_up();
+    reader_.join();  // ends by itself, with the run's flag still set
+    EXPECT_TRUE(run_->is_set());
+    EXPECT_FALSE(ser_->get()->is_open());
+    EXPECT_EQ(open_descriptors(), descriptors - 2);  // only the pty pair's own two went
+}
+
+// A window that takes its time: each hand-over stays pending until the test answers it.
+class SlowSink : public ReaderSink {
+  public:
+    std::future<void> show_records(std::vector<std::string> records, std::shared_ptr<const RunFlag>,
+                                   std::shared_ptr<Latest<std::string>>) override {
+        std::lock_guard lock(mutex_);
+        calls_.push_back(records);
+        pending_.emplace_back();
+        changed_.notify_all();
+        return pending_.back().get_future();
+    }
+    bool show_error(const std::string&) override { return true; }
+    bool wait_for_calls(std::size_t count) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 5s, [&] { return calls_.size() >= count; });
+    }
+    std::size_t calls() {
+        std::lock_guard lock(mutex_);
+        return calls_.size();
+    }
+    void answer(std::size_t call) {
+        std::lock_guard lock(mutex_);
+        pending_[call].set_value();
+    }
+    void go_away(std::size_t call) {
+        std::lock_guard lock(mutex_);
+        pending_[call] = std::promise<void>();  // the old one breaks
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::vector<std::string>> calls_;
+    std::deque<std::promise<void>> pending_;
+};
+
+// The reader goes on to its next records only once the window has shown the last ones, and
+// ends when the window goes away before that.
+TEST_F(ReaderRun, WaitsForTheWindowAndEndsWhenItIsGone) {
+    auto sink = std::make_shared<SlowSink>();
+    start(device_.device_path(), sink);
+    while (!ser_->get())
+        std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(100ms);
+    device_.write("a: 1\n");
+    ASSERT_TRUE(sink->wait_for_calls(1));
+    device_.write("a: 2\n");
+    std::this_thread::sleep_for(200ms);  // several passes' time
+    EXPECT_EQ(sink->calls(), 1u);
+    sink->answer(0);
+    ASSERT_TRUE(sink->wait_for_calls(2));
+    sink->go_away(1);
+    reader_.join();  // ends by itself, with the run's flag still set
+    EXPECT_TRUE(run_->is_set());
+    EXPECT_FALSE(ser_->get()->is_open());
+}
+
+TEST(SerialPort, WritesAllBytesWhileAnotherThreadReads) {
+    PseudoTerminal device;
+    SerialPort port(device.device_path(), 9600);
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        while (!done) {
+            if (port.bytes_waiting() > 0) port.read(port.bytes_waiting());
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    const std::string text(20000, 'z');
+    std::thread drain([&] { EXPECT_EQ(device.read(text.size(), 5s), text); });
+    port.write(text);
+    drain.join();
+    done = true;
+    reader.join();
+}
+
+TEST(SerialPort, WriteAfterHangUpFails) {
+    PseudoTerminal device;
+    SerialPort port(device.device_path(), 9600);
+    device.hang_up();
+    EXPECT_THROW(port.write("x"), SerialError);
+    EXPECT_THROW(port.bytes_waiting(), SerialError);
+}
+
+// A board that no longer reads: the write gives up instead of holding the window for ever, and
+// the port works again once the device takes what waits.
+TEST(SerialPort, WriteToADeviceThatTakesNothingGivesUp) {
+    PseudoTerminal device;
+    SerialPort port(device.device_path(), 9600);
+    try {
+        port.write(std::string(1 << 20, 'z'));
+        FAIL() << "the write returned although the device took nothing";
+    } catch (const SerialError& error) {
+        EXPECT_EQ(error.error_code(), ETIMEDOUT);
+    }
+    EXPECT_NE(device.read_available(), "");
+    port.write("ok");
+    EXPECT_EQ(device.read(2, 5s), "ok");
+}
+
+// A device that takes bytes only now and then, with pauses shorter than the time the write
+// waits for a stuck one, gets the whole text.
+TEST(SerialPort, WriteWaitsThroughAPausingDevice) {
+    PseudoTerminal device;
+    SerialPort port(device.device_path(), 9600);
+    const std::string text(1 << 20, 'z');
+    std::thread drain([&] {
+        std::string got;
+        for (int pause = 0; pause < 2; ++pause) {
+            std::this_thread::sleep_for(1500ms);
+            got += device.read_available(0ms);
+        }
+        got += device.read(text.size() - got.size(), 10s);
+        EXPECT_EQ(got, text);
+    });
+    EXPECT_NO_THROW(port.write(text));
+    drain.join();
+}
+
+}  // namespace
+}  // namespace vantrel
