@@ -181,14 +181,15 @@ void ConsoleView::mousePressEvent(QMouseEvent* event) {
     if (since_double_click_.isValid() &&
         !since_double_click_.hasExpired(QApplication::doubleClickInterval()) &&
         (at - double_click_at_).manhattanLength() < QApplication::startDragDistance()) {
-        // The third click: the line, with its newline.
+        // The third click: the line without its newline, so that a paste into a single-line
+        // field gets the line and not a space for the newline.
         since_double_click_.invalidate();
         const std::string& text = text_.text();
         const std::size_t offset = offset_at(at);
         const std::size_t newline = offset == 0 ? std::string::npos : text.rfind('\n', offset - 1);
         const std::size_t begin = newline == std::string::npos ? 0 : newline + 1;
         const std::size_t end = text.find('\n', begin);
-        select(begin, end == std::string::npos ? text.size() : end + 1);
+        select(begin, end == std::string::npos ? text.size() : end);
         return;
     }
     cursor_ = offset_at(at);

@@ -97,10 +97,10 @@ void MainWindow::build_rows() {
     port_row->addWidget(new QLabel(QStringLiteral("Port:"), main_frame));
     port_menu_ = named(new QComboBox(main_frame), "port", QStringLiteral("Port"));
     // Editable, so that a device path that is not listed (a pseudo-terminal, a by-id link) can
-    // be typed in.
+    // be typed in; wide enough to show such a path whole.
     port_menu_->setEditable(true);
     port_menu_->setInsertPolicy(QComboBox::NoInsert);
-    port_menu_->setMinimumContentsLength(14);
+    port_menu_->setMinimumContentsLength(40);
     port_menu_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     port_row->addWidget(port_menu_);
     auto* refresh = named(new QPushButton(QStringLiteral("Refresh"), main_frame), "refresh",
@@ -201,8 +201,8 @@ void MainWindow::add_text(const std::vector<std::string>& records, const RunFlag
 }
 
 void MainWindow::show_error(const QString& text, const std::function<void()>& dismissed) {
-    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Error"), text,
-                                QMessageBox::Ok, this);
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, QStringLiteral("Error"), text, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::ApplicationModal);
     connect(box, &QMessageBox::finished, box, [dismissed] { dismissed(); });

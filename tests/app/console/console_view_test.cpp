@@ -179,13 +179,13 @@ class ConsoleViewTest : public QObject {
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("line");
-        QTest::newRow("a word") << 0 << 2 << QStringLiteral("alpha") << QStringLiteral("alpha\n");
+        QTest::newRow("a word") << 0 << 2 << QStringLiteral("alpha") << QStringLiteral("alpha");
         QTest::newRow("a number after a colon")
-            << 1 << 5 << QStringLiteral("-2.5") << QStringLiteral("y1: -2.5\tend\n");
+            << 1 << 5 << QStringLiteral("-2.5") << QStringLiteral("y1: -2.5\tend");
         QTest::newRow("a label with its colon")
-            << 1 << 1 << QStringLiteral("y1:") << QStringLiteral("y1: -2.5\tend\n");
+            << 1 << 1 << QStringLiteral("y1:") << QStringLiteral("y1: -2.5\tend");
         QTest::newRow("non-ASCII") << 2 << 1 << QString::fromUtf8("\xc3\xa9t\xc3\xa9")
-                                   << QString::fromUtf8("\xc3\xa9t\xc3\xa9\n");
+                                   << QString::fromUtf8("\xc3\xa9t\xc3\xa9");
     }
     void double_click_selects_a_word_and_a_third_click_the_line() {
         QFETCH(int, row);

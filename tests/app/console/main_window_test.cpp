@@ -93,6 +93,21 @@ class MainWindowTest : public vantrel::testing::MainWindowFixture {
                                        "console", "send"}));
     }
 
+    // A pseudo-terminal's path or a by-id link must show whole, its start not scrolled away.
+    void the_port_field_shows_a_long_path_whole() {
+        const QString path = QStringLiteral("/dev/serial/by-id/usb-Board_0123456789-if0");
+        QVERIFY(path.size() >= 40);
+        make_window({path.toStdString()});
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        QLineEdit* field = widget<QComboBox>("port")->lineEdit();
+        QCOMPARE(field->text(), path);
+        // The line edit's own inner margin and frame come off its width.
+        QVERIFY2(field->fontMetrics().horizontalAdvance(path) <= field->width() - 8,
+                 qPrintable(QStringLiteral("%1 px of text in a field %2 px wide")
+                                .arg(field->fontMetrics().horizontalAdvance(path))
+                                .arg(field->width())));
+    }
+
     void refresh_selects_the_last_listed_port() {
         auto& window = make_window({"/dev/A", "/dev/B", "/dev/C"});
         auto* port = widget<QComboBox>("port");
@@ -175,6 +190,7 @@ class MainWindowTest : public vantrel::testing::MainWindowFixture {
         QMessageBox* box = wait_for_box();
         QVERIFY(box);
         QCOMPARE(box->windowTitle(), QStringLiteral("Error"));
+        QCOMPARE(box->icon(), QMessageBox::Warning);
         QCOMPARE(box->text(), QStringLiteral("Please select a port."));
         box->accept();
         QCOMPARE(widget<QPushButton>("run")->text(), QStringLiteral("Pause"));
@@ -188,6 +204,7 @@ class MainWindowTest : public vantrel::testing::MainWindowFixture {
         QMessageBox* box = wait_for_box();
         QVERIFY(box);
         QCOMPARE(box->text(), QStringLiteral("Failed to open serial port: /dev/no-such-port"));
+        QCOMPARE(box->icon(), QMessageBox::Warning);
         box->accept();
         QCOMPARE(widget<QPushButton>("run")->text(), QStringLiteral("Pause"));
         QTest::mouseClick(widget<QPushButton>("run"), Qt::LeftButton);
