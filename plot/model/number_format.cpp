@@ -2,16 +2,18 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
 namespace vantrel {
 
+// Every number is written through to_chars, which takes no locale: a German or French desktop
+// must not turn the decimal point into a comma.
 std::string format_general(double value, int significant) {
     char text[64];
-    const int n = std::snprintf(text, sizeof text, "%.*g", significant, value);
-    return std::string(text, static_cast<std::size_t>(n));
+    const auto result =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, significant);
+    return std::string(text, result.ptr);
 }
 
 std::string format_shortest(double value) {
@@ -34,7 +36,10 @@ std::string format_shortest(double value) {
             digits += c;
         }
     }
-    const int exponent = std::atoi(std::string(scientific.substr(e + 1)).c_str());
+    int exponent = 0;
+    const std::string_view exponent_text = scientific.substr(e + 1);
+    std::from_chars(exponent_text.data() + (exponent_text[0] == '+' ? 1 : 0),
+                    exponent_text.data() + exponent_text.size(), exponent);
 
     std::string out = negative ? "-" : "";
     if (exponent < -4 || exponent >= 16) {
@@ -43,9 +48,13 @@ std::string format_shortest(double value) {
             out += '.';
             out += digits.substr(1);
         }
-        char tail[16];
-        std::snprintf(tail, sizeof tail, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-        return out + tail;
+        const int magnitude = std::abs(exponent);
+        out += exponent < 0 ? "e-" : "e+";
+        if (magnitude < 10) {
+            out += '0';
+        }
+        char tail[8];
+        return out + std::string(tail, std::to_chars(tail, tail + sizeof tail, magnitude).ptr);
     }
     if (exponent < 0) {
         return out + "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;

@@ -4,8 +4,8 @@
 
 namespace vantrel {
 
-// General format with `significant` digits, as printf's %g: exponent form below 1e-4 or from
-// 10^significant on, trailing zeros and point removed (1 -> "1", 1e-05 -> "1e-05").
+// General format with `significant` digits, as printf's %g in the C locale: exponent form below
+// 1e-4 or from 10^significant on, trailing zeros and point removed (1 -> "1", 1e-05 -> "1e-05").
 std::string format_general(double value, int significant);
 
 // The shortest decimal that reads back as exactly `value`; a whole number keeps ".0" (2 ->
