@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <vector>
 
 #include "canvas_items.h"
@@ -9,9 +10,9 @@
 
 namespace vantrel {
 
-// Scaled samples are held within this bound, so that the range between the most distant of
-// them, and every grid computed from it, stays finite when a scale makes a sample overflow.
-constexpr double scaled_limit = 1e300;
+// A sample times its scale that overflows is held at the largest finite double: every finite
+// product is drawn where it is, and the range stays finite.
+constexpr double scaled_limit = std::numeric_limits<double>::max();
 
 double scaled(double sample, double scale);
 

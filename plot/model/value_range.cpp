@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vantrel {
 namespace {
@@ -23,8 +24,9 @@ bool ValueRange::follow(double lo, double hi) {
     if (std::abs(new_max - new_min) < epsilon) {
         const double widening =
             std::max(epsilon, relative_widening * std::max(std::abs(new_max), std::abs(new_min)));
-        new_max += widening;
-        new_min -= widening;
+        // Held within the doubles: a constant at the largest one widens on one side only.
+        new_max = std::min(new_max + widening, std::numeric_limits<double>::max());
+        new_min = std::max(new_min - widening, std::numeric_limits<double>::lowest());
     }
     const bool changed = new_max != max_ || new_min != min_;
     max_ = new_max;

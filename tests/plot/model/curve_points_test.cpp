@@ -65,13 +65,16 @@ TEST(CurvePoints, OverflowingScaleStaysFinite) {
     ring.push(1e300);
     ring.push(-1e300);
     const ValueRange range = range_of(ring, 1e10);
-    EXPECT_TRUE(std::isfinite(range.max() - range.min()));
+    EXPECT_EQ(range.max(), std::numeric_limits<double>::max());
+    EXPECT_EQ(range.min(), std::numeric_limits<double>::lowest());
     std::vector<Point> points;
     ColumnSummary columns;
     curve_points(ring, 1e10, range, 100, 400, columns, points);
     for (const Point& p : points) {
         EXPECT_TRUE(std::isfinite(p.y));
     }
+    EXPECT_DOUBLE_EQ(points[2].y, 20);
+    EXPECT_DOUBLE_EQ(points[3].y, 380);
 }
 
 TEST(CurvePoints, DrawsEverySampleUpToTwiceTheWidth) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -292,14 +293,55 @@ TEST_F(PlotModelTest, NegativeScaleTurnsTheSeriesUpsideDown) {
     EXPECT_EQ(model.items()[model.curve(0)].points.back().y, 20);  // -4 is now the top
 }
 
+// A product beyond the doubles is held at the largest one: the curves still reach the top and
+// the bottom of the range, under a grid.
 TEST_F(PlotModelTest, OverflowingScaleKeepsAGrid) {
     tick("a: 1e300\nb: -1e300");
     model.rescale({"1e10", "1e10"}, out);
     out.str("");
     ASSERT_TRUE(model.draw(false, out));
     EXPECT_FALSE(model.temp_tags().empty());
-    EXPECT_TRUE(std::isfinite(model.range().max() - model.range().min()));
+    EXPECT_EQ(model.range().max(), std::numeric_limits<double>::max());
+    EXPECT_EQ(model.range().min(), std::numeric_limits<double>::lowest());
+    EXPECT_DOUBLE_EQ(model.items()[model.curve(0)].points.back().y, 20);
+    EXPECT_DOUBLE_EQ(model.items()[model.curve(1)].points.back().y, 380);
     EXPECT_TRUE(out.str().empty()) << out.str();
+}
+
+// Finite values near the ends of the doubles are drawn where they are, on a grid labelled with
+// their own magnitudes; a scale that large keeps a sine's shape.
+TEST_F(PlotModelTest, ValuesNearTheLargestDoublesAreDrawnWhereTheyAre) {
+    tick("a: 1e308\nb: -1e308", 100);
+    out.str("");
+    ASSERT_TRUE(model.draw(false, out));
+    EXPECT_TRUE(out.str().empty()) << out.str();
+    EXPECT_EQ(model.range().max(), 1e308);
+    EXPECT_EQ(model.range().min(), -1e308);
+    std::vector<std::string> grid_labels;
+    for (const ItemId id : model.temp_tags()) {
+        if (model.items()[id].kind == CanvasItem::Kind::text) {
+            grid_labels.push_back(model.items()[id].text);
+        }
+    }
+    EXPECT_EQ(grid_labels,
+              (std::vector<std::string>{"-1e+308", "-8e+307", "-6e+307", "-4e+307", "-2e+307", "0",
+                                        "2e+307", "4e+307", "6e+307", "8e+307", "1e+308"}));
+    EXPECT_DOUBLE_EQ(model.items()[model.curve(0)].points.back().y, 20);
+    EXPECT_DOUBLE_EQ(model.items()[model.curve(1)].points.back().y, 380);
+
+    PlotModel sine(790, 400);
+    for (int k = 0; k < 100; ++k) {
+        sine.tick("s: " + std::to_string(std::sin(k * 0.2)), out);
+    }
+    sine.rescale({"1e308"}, out);
+    sine.draw(false, out);
+    const std::vector<Point>& points = sine.items()[sine.curve(0)].points;
+    for (int k = 0; k < 100; ++k) {
+        const double value = std::stod(std::to_string(std::sin(k * 0.2)));
+        EXPECT_NEAR(points[k].y, disp(value * 1e308, sine.range(), 400), 1e-9) << k;
+    }
+    EXPECT_GT(sine.range().max(), 0.99e308);
+    EXPECT_LT(sine.range().min(), -0.99e308);
 }
 
 TEST_F(PlotModelTest, PausedPlotTakesSamplesButDrawsNothing) {

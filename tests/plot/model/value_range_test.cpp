@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -91,6 +92,27 @@ TEST(ValueRangeInvariant, MaxStaysAboveMinUnderAnyExtremes) {
         range.follow(std::min(a, b), std::max(a, b));
         ASSERT_GT(range.max(), range.min()) << i;
     }
+}
+
+TEST(ValueRangeLargeConstant, AtTheLargestDoubleWidensDownwardOnly) {
+    for (const double value :
+         {std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest()}) {
+        ValueRange range;
+        range.follow(value, value);
+        EXPECT_TRUE(std::isfinite(range.max()) && std::isfinite(range.min())) << value;
+        EXPECT_GT(range.max(), range.min()) << value;
+        EXPECT_FALSE(range.follow(value, value)) << value;
+        EXPECT_EQ(disp(value, range, 400), value > 0 ? 20 : 380) << value;
+    }
+}
+
+TEST(Disp, MapsARangeWiderThanTheLargestDouble) {
+    ValueRange range;
+    range.follow(-1.7e308, 1.7e308);
+    EXPECT_DOUBLE_EQ(disp(1.7e308, range, 400), 20);
+    EXPECT_DOUBLE_EQ(disp(-1.7e308, range, 400), 380);
+    EXPECT_DOUBLE_EQ(disp(0, range, 400), 200);
+    EXPECT_DOUBLE_EQ(disp(0.85e308, range, 400), 110);
 }
 
 TEST(Disp, MapsTheRangeIntoThePaddedHeight) {
