@@ -16,6 +16,7 @@
 
 #include "console_view.h"
 #include "gui_call.h"
+#include "history_file.h"
 #include "plot_bridge.h"
 #include "print_line.h"
 #include "send_field.h"
@@ -145,8 +146,9 @@ void MainWindow::build_rows() {
     send_row->addWidget(new QLabel(QStringLiteral("Send:"), main_frame));
     entry_ = named(new SendField(main_frame), "send", QStringLiteral("Send field"));
     send_row->addWidget(entry_);
-    connect(entry_, &SendField::return_pressed, this, &MainWindow::send_data);
+    connect(entry_, &SendField::return_pressed, this, &MainWindow::send_line);
     connect(entry_, &SendField::key_pressed, this, &MainWindow::entry_keypress);
+    connect(entry_, &SendField::recall_requested, this, &MainWindow::recall);
     connect(autosend_, &QAction::toggled, entry_, &SendField::set_tab_is_typed);
 
     const QList<QWidget*> tab_order{port_menu_, refresh,           baud_menu_,    runbutton_,
@@ -209,23 +211,61 @@ void MainWindow::show_error(const QString& text, const std::function<void()>& di
     box->show();
 }
 
-void MainWindow::send_data() {
+bool MainWindow::send_data() {
     const QString text = entry_->text();
-    if (text.isEmpty()) return;
+    if (text.isEmpty()) return false;
     if (const auto port = ser_->get(); port && port->is_open()) {
         try {
             port->write(text.toUtf8().toStdString());
         } catch (const SerialError& error) {
             // The text stays in the field, to be sent again once the device is back.
             print_line(std::cerr, error.what());
-            return;
+            return false;
         }
     }
     entry_->clear();
+    return true;
+}
+
+void MainWindow::keep_history_in(const std::string& path) {
+    try {
+        history_ = CommandHistory(read_history(path));
+        history_file_ = path;
+    } catch (const HistoryFileError& error) {
+        // Written over, a file that could not be read would lose what it holds.
+        print_line(std::cout, error.what());
+    }
+}
+
+void MainWindow::send_line() {
+    const QString text = entry_->text();
+    // Texts sent key by key are single characters, not lines worth recalling.
+    if (send_data() && !autosend_->isChecked()) remember(text);
+}
+
+void MainWindow::remember(const QString& sent) {
+    if (!history_.add(sent.toStdString()) || !history_file_) return;
+    try {
+        write_history(*history_file_, history_.entries());
+    } catch (const HistoryFileError& error) {
+        print_line(std::cout, error.what());
+        history_file_.reset();
+    }
+}
+
+void MainWindow::recall(SendField::Recall step) {
+    // In send-immediately mode Up and Down are keys without a character: entry_keypress has
+    // sent nothing for them, and nothing is recalled either.
+    if (autosend_->isChecked()) return;
+    const std::string shown = entry_->text().toStdString();
+    const auto text =
+        step == SendField::Recall::older ? history_.older(shown) : history_.newer(shown);
+    if (text) entry_->setText(QString::fromStdString(*text));
 }
 
 void MainWindow::entry_keypress(QKeyEvent* event) {
     if (!autosend_->isChecked()) return;
+    history_.end_recall();
     entry_->setText(key_character(*event));
     send_data();
 }

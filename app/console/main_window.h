@@ -3,11 +3,14 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "command_history.h"
 #include "latest.h"
 #include "run_flag.h"
+#include "send_field.h"
 #include "serial_port.h"
 
 class QAction;
@@ -20,7 +23,6 @@ namespace vantrel {
 class ConsoleView;
 class GuiCall;
 class PlotBridge;
-class SendField;
 
 // The serial terminal: port and baud choice, Run/Pause, the console and the send field.
 class MainWindow : public QMainWindow {
@@ -33,7 +35,14 @@ class MainWindow : public QMainWindow {
 
     void refresh_ports();
     void toggle_serial();
-    void send_data();
+    // Returns whether the field was emptied: false when it was empty or the write failed.
+    bool send_data();
+
+    // Recalls the texts kept in the history file at `path` and keeps each text sent from now
+    // on there too. A file that cannot be read or written is reported in one line on standard
+    // output and left alone from then on; the texts of this session are still recalled.
+    void keep_history_in(const std::string& path);
+    const CommandHistory& history() const { return history_; }
 
     std::string port_var() const;
     int baudrate_var() const;
@@ -54,6 +63,9 @@ class MainWindow : public QMainWindow {
     void build_rows();
     void add_text(const std::vector<std::string>& records, const RunFlag& run);
     void show_error(const QString& text, const std::function<void()>& dismissed);
+    void send_line();
+    void remember(const QString& sent);
+    void recall(SendField::Recall step);
     void entry_keypress(QKeyEvent* event);
     void console_keypress(QKeyEvent* event);
 
@@ -63,6 +75,8 @@ class MainWindow : public QMainWindow {
     const std::vector<int> baudrates_{9600, 115200};
     bool serial_on_ = false;
     int fontsize_ = 20;
+    CommandHistory history_;
+    std::optional<std::string> history_file_;
     std::shared_ptr<RunFlag> run_;
     std::shared_ptr<Latest<std::shared_ptr<SerialPort>>> ser_;
     std::shared_ptr<Latest<std::string>> messagebuffer_;

@@ -48,6 +48,11 @@ void SendField::keyPressEvent(QKeyEvent* event) {
         return;
     }
     emit key_pressed(event);
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+        emit recall_requested(event->key() == Qt::Key_Up ? Recall::older : Recall::newer);
+        return;
+    }
     QLineEdit::keyPressEvent(event);
 }
 

@@ -12,10 +12,12 @@ namespace vantrel {
 QString key_character(const QKeyEvent& event);
 
 // The single-line send field. Return and Enter are reported on their own; every other key is
-// reported before the field handles it as usual.
+// reported before the field handles it as usual, and Up and Down then ask for a recall instead.
 class SendField : public QLineEdit {
     Q_OBJECT
   public:
+    enum class Recall { older, newer };
+
     explicit SendField(QWidget* parent = nullptr);
 
     // While set, Tab is a key to send rather than a move to the next widget.
@@ -24,6 +26,7 @@ class SendField : public QLineEdit {
   signals:
     void return_pressed();
     void key_pressed(QKeyEvent* event);
+    void recall_requested(vantrel::SendField::Recall step);
 
   protected:
     bool event(QEvent* event) override;
