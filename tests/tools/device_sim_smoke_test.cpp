@@ -1,5 +1,5 @@
 // Runs the simulator as a user would and plays the tool on the other end of its pseudo-terminal.
-// Usage: device_sim_smoke_test PATH-OF-vantrel-device-sim
+// Usage: device_sim_smoke_test PATH-OF-vantrel-device-sim VERSION
 
 #include <fcntl.h>
 #include <poll.h>
@@ -70,12 +70,14 @@ std::string read_until(int fd, Done done) {
 
 class Simulator {
   public:
-    Simulator(const std::string& program, std::vector<std::string> args) {
+    // With `with_errors`, standard error goes to the same pipe as standard output.
+    Simulator(const std::string& program, std::vector<std::string> args, bool with_errors = false) {
         int out[2];
         if (::pipe(out) != 0) std::exit(2);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        if (with_errors) posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         args.insert(args.begin(), program);
         std::vector<char*> argv;
@@ -167,6 +169,57 @@ void run_case(const std::string& program, const std::string& link, const Case& c
     ::close(fd);
 }
 
+void write_file(const std::string& path, const std::string& text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    check(fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size()),
+          "write " + path);
+    ::close(fd);
+}
+
+// Runs to its end without a device being read: what it printed and its exit status.
+struct Ended {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string output_start;
+};
+
+void run_ended(const std::string& program, const Ended& e) {
+    Simulator sim(program, e.args, true);
+    const auto status = sim.wait();
+    const auto output = sim.rest_of_output();
+    check(status == e.status, std::string(e.name) + ": exit status " +
+                                  (status ? std::to_string(*status) : "none") + ", wanted " +
+                                  std::to_string(e.status));
+    check(output.starts_with(e.output_start),
+          std::string(e.name) + ": printed " + shown(output) + ", wanted " + shown(e.output_start));
+}
+
+// At the default replay rate, six records span five periods of 20 ms at the least.
+void run_paced_replay(const std::string& program, const std::string& link,
+                      const std::string& file) {
+    const auto start = Clock::now();
+    Simulator sim(program, {"--replay", file, "--loop", "--count", "6", "--link", link});
+    sim.read_line();
+    const int fd = ::open(link.c_str(), O_RDWR | O_NOCTTY);
+    check(fd >= 0, "paced replay: the link opens the device");
+    if (fd < 0) return;
+    const std::string wanted =
+        "a: 1\r\nb: \xc2\xb0"
+        "C\n\nlasta: 1\r\nb: \xc2\xb0"
+        "C\n";
+    const auto records =
+        read_until(fd, [&](const std::string& t) { return t.size() >= wanted.size(); });
+    const auto took = Clock::now() - start;
+    check(records == wanted, "paced replay: records " + shown(records));
+    check(took >= 100ms,
+          "paced replay: took " +
+              std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()) +
+              " ms, wanted at least 100");
+    check(sim.wait() == 0, "paced replay: ends with status 0");
+    ::close(fd);
+}
+
 void run_terminated(const std::string& program, const std::string& link) {
     Simulator sim(program, {"--rate", "50", "--link", link});
     sim.read_line();
@@ -181,14 +234,19 @@ void run_terminated(const std::string& program, const std::string& link) {
 
 int main(int argc, char** argv) {
     using namespace vantrel::device_sim;
-    if (argc != 2) {
-        std::cout << "usage: device_sim_smoke_test PATH-OF-vantrel-device-sim" << std::endl;
+    if (argc != 3) {
+        std::cout << "usage: device_sim_smoke_test PATH-OF-vantrel-device-sim VERSION" << std::endl;
         return 2;
     }
     char dir_template[] = "/tmp/vantrel-sim-XXXXXX";
     const char* dir = ::mkdtemp(dir_template);
     if (dir == nullptr) return 2;
     const std::string link = std::string(dir) + "/device";
+    // A saved session: lines ended as boards end them, a unit, an empty record, no last end.
+    const std::string session = std::string(dir) + "/session.txt";
+    write_file(session,
+               "a: 1\r\nb: \xc2\xb0"
+               "C\n\nlast");
 
     const Case cases[] = {
         {"tab records",
@@ -200,10 +258,45 @@ int main(int argc, char** argv) {
         {"texts",
          {"--text", "a: 1\\r\\n", "--text", "b: 2\\t", "--count", "3"},
          "a: 1\r\nb: 2\ta: 1\r\n"},
+        {"replay",
+         {"--replay", session, "--rate", "0"},
+         "a: 1\r\nb: \xc2\xb0"
+         "C\n\nlast"},
+        {"replay looped",
+         {"--replay", session, "--loop", "--count", "5", "--rate", "0"},
+         "a: 1\r\nb: \xc2\xb0"
+         "C\n\nlasta: 1\r\n"},
     };
     for (const auto& c : cases)
         run_case(argv[1], link, c);
+    run_paced_replay(argv[1], link, session);
     run_terminated(argv[1], link);
+
+    const std::string missing = std::string(dir) + "/missing.txt";
+    const Ended ended[] = {
+        {"help", {"--help"}, 0, "Usage: vantrel-device-sim [OPTION]...\n"},
+        {"version", {"--version"}, 0, std::string("vantrel-device-sim ") + argv[2] + "\n"},
+        {"missing replay file",
+         {"--replay", missing},
+         1,
+         "vantrel-device-sim: cannot read " + missing + ": No such file or directory\n"},
+        {"replay file a directory",
+         {"--replay", dir},
+         1,
+         "vantrel-device-sim: cannot read " + std::string(dir) + ": Is a directory\n"},
+        {"replay without its file",
+         {"--replay"},
+         2,
+         "vantrel-device-sim: --replay: needs a value\n"},
+        {"loop without replay", {"--loop"}, 2, "vantrel-device-sim: --loop: needs --replay\n"},
+        {"replay and texts",
+         {"--replay", session, "--text", "x"},
+         2,
+         "vantrel-device-sim: --replay and --text: give one of them\n"},
+    };
+    for (const auto& e : ended)
+        run_ended(argv[1], e);
+    ::unlink(session.c_str());
 
     ::rmdir(dir);
     std::cout << (failures == 0 ? "all passed" : "failures: " + std::to_string(failures))

@@ -17,6 +17,7 @@
 #include "print_line.h"
 #include "pseudo_terminal.h"
 #include "record_source.h"
+#include "replay_file.h"
 
 namespace vantrel::device_sim {
 namespace {
@@ -197,7 +198,12 @@ int main(int argc, char** argv) {
         std::cout << usage;
         return 0;
     }
+    if (options.version) {
+        vantrel::print_line(std::cout, "vantrel-device-sim " VANTREL_VERSION);
+        return 0;
+    }
     try {
+        if (options.replay) load_replay(options);
         return run(options);
     } catch (const std::exception& e) {
         vantrel::print_line(std::cerr, std::string("vantrel-device-sim: ") + e.what());

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -26,6 +27,15 @@ Records:
   --text TEXT      send TEXT as it stands (nothing added) as every record instead; give
                    it more than once to send the texts in turn. Escapes: \n \t \r \\ \xHH
 
+Replay:
+  --replay FILE    send the records of FILE instead, a saved console session for
+                   example: each line in turn, ended as the file ends it ("\n" or
+                   "\r\n"; a last line without an end goes without one), at 50 records
+                   per second unless --rate says otherwise; ends once the other side has
+                   read the last one. A missing or unreadable FILE ends the simulator
+                   with status 1
+  --loop           with --replay, start again from the first record after the last
+
 Pacing and end:
   --rate R         R records per second on a fixed time grid (default 20); 0 sends as
                    fast as the pseudo-terminal takes them. A record that falls due while
@@ -43,7 +53,8 @@ Other:
                    they are printed escaped as above, with a line break after each \n,
                    flushed after every read, so the output is the same however the
                    bytes are split
-  --help           show this text
+  --help           show this text and end
+  --version        show the version and end
 
 Errors go to standard error.
 )";
@@ -72,6 +83,7 @@ double parse_seconds(std::string_view option, std::string_view text, bool zero_a
 
 Options parse_options(int argc, const char* const* argv) {
     Options options;
+    std::optional<double> rate;
     for (int k = 1; k < argc; ++k) {
         std::string_view name = argv[k];
         std::string_view value;
@@ -89,6 +101,12 @@ Options parse_options(int argc, const char* const* argv) {
 
         if (name == "--help") {
             options.help = true;
+        } else if (name == "--version") {
+            options.version = true;
+        } else if (name == "--loop") {
+            options.loop = true;
+        } else if (name == "--replay") {
+            options.replay = std::string(argument());
         } else if (name == "--tab") {
             options.tab = true;
         } else if (name == "--raw") {
@@ -110,7 +128,7 @@ Options parse_options(int argc, const char* const* argv) {
         } else if (name == "--text") {
             options.texts.push_back(decode_escapes(argument()));
         } else if (name == "--rate") {
-            options.rate = parse_seconds(name, argument(), true);
+            rate = parse_seconds(name, argument(), true);
         } else if (name == "--duration") {
             options.duration = parse_seconds(name, argument(), false);
         } else if (name == "--count") {
@@ -120,10 +138,16 @@ Options parse_options(int argc, const char* const* argv) {
         } else {
             throw std::invalid_argument("unknown option: " + std::string(argv[k]));
         }
-        if (has_value && (name == "--help" || name == "--tab" || name == "--raw")) {
+        if (has_value && (name == "--help" || name == "--version" || name == "--loop" ||
+                          name == "--tab" || name == "--raw")) {
             throw std::invalid_argument(std::string(name) + ": takes no value");
         }
     }
+    if (options.replay && !options.texts.empty()) {
+        throw std::invalid_argument("--replay and --text: give one of them");
+    }
+    if (options.loop && !options.replay) throw std::invalid_argument("--loop: needs --replay");
+    options.rate = rate.value_or(options.replay ? 50 : options.rate);
     return options;
 }
 

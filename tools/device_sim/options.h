@@ -16,6 +16,10 @@ struct Options {
     Values values = Values::sine;
     // Sent as they stand, in turn, in place of generated records.
     std::vector<std::string> texts;
+    // A file whose records are sent in place of generated ones, and whether to start it again
+    // after its last record.
+    std::optional<std::string> replay;
+    bool loop = false;
     // Records per second; 0 sends as fast as the pseudo-terminal takes them.
     double rate = 20;
     std::optional<double> duration;
@@ -23,6 +27,7 @@ struct Options {
     std::optional<std::string> link;
     bool raw = false;
     bool help = false;
+    bool version = false;
 };
 
 // Throws std::invalid_argument with a message for the user.

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "options.h"
+
+namespace vantrel::device_sim {
+
+// The records of a saved session: each line with the end it has in the text ("\n", so "\r\n"
+// too); a last line without an end is one record without one.
+std::vector<std::string> split_lines(std::string_view text);
+
+// Makes `options` send the records of its replay file: in turn, and once through unless it
+// loops. Throws std::runtime_error naming the file when it cannot be read.
+void load_replay(Options& options);
+
+}  // namespace vantrel::device_sim
