@@ -1,14 +1,37 @@
 #include <QApplication>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
+#include "command_line.h"
 #include "history_file.h"
 #include "main_window.h"
 #include "port_list.h"
 #include "print_line.h"
 
 int main(int argc, char* argv[]) {
+    // Read before the application object is made, which needs a display: --help and --version
+    // work in a shell without one, and at build time.
+    QStringList arguments;
+    for (int k = 0; k < argc; ++k)
+        arguments << QString::fromLocal8Bit(argv[k]);
+    const vantrel::CommandLine line = vantrel::parse_command_line(arguments);
+    switch (line.action) {
+        case vantrel::CommandLine::Action::help:
+            vantrel::print_lines(std::cout, vantrel::command_line_help().toStdString());
+            return EXIT_SUCCESS;
+        case vantrel::CommandLine::Action::version:
+            vantrel::print_line(std::cout, "vantrel-serial-tool " VANTREL_VERSION);
+            return EXIT_SUCCESS;
+        case vantrel::CommandLine::Action::usage_error:
+            vantrel::print_line(std::cerr, "vantrel-serial-tool: " + line.error.toStdString());
+            vantrel::print_lines(std::cerr, vantrel::command_line_help().toStdString());
+            return 2;
+        case vantrel::CommandLine::Action::start:
+            break;
+    }
+
     QApplication app(argc, argv);
     vantrel::MainWindow window(vantrel::scan_serial_ports);
     if (const auto path =
@@ -27,5 +50,7 @@ int main(int argc, char* argv[]) {
         std::_Exit(EXIT_SUCCESS);
     });
     window.show();
+    // From the main loop, once the window is up, as the user's own clicks would come.
+    QTimer::singleShot(0, &window, [&window, &line] { vantrel::apply_command_line(window, line); });
     return QApplication::exec();
 }

@@ -157,6 +157,22 @@ void MainWindow::build_rows() {
         setTabOrder(tab_order[i - 1], tab_order[i]);
 }
 
+void MainWindow::fill_port(const QString& path) {
+    port_menu_->setEditText(path);
+}
+
+void MainWindow::fill_baudrate(const QString& rate) {
+    baud_menu_->setCurrentText(rate);
+}
+
+void MainWindow::press_run() {
+    runbutton_->click();
+}
+
+void MainWindow::press_open_plot() {
+    open_plot_button_->click();
+}
+
 std::string MainWindow::port_var() const {
     return port_menu_->currentText().toStdString();
 }

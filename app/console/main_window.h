@@ -44,6 +44,13 @@ class MainWindow : public QMainWindow {
     void keep_history_in(const std::string& path);
     const CommandHistory& history() const { return history_; }
 
+    // What a user does with the fields and buttons, for the command line.
+    void fill_port(const QString& path);
+    // A rate the field does not take leaves it as it was.
+    void fill_baudrate(const QString& rate);
+    void press_run();
+    void press_open_plot();
+
     std::string port_var() const;
     int baudrate_var() const;
     bool serial_on() const { return serial_on_; }

@@ -1,0 +1,80 @@
+#include "command_line.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+
+#include "main_window.h"
+
+namespace vantrel {
+namespace {
+
+// The options in one place, for parsing and for the help text alike.
+struct Parser {
+    QCommandLineParser parser;
+    QCommandLineOption port{
+        QStringLiteral("port"),
+        QStringLiteral("Put PATH, a serial port's device, into the Port field."),
+        QStringLiteral("PATH")};
+    QCommandLineOption baud{QStringLiteral("baud"),
+                            QStringLiteral("Put RATE into the Baudrate field."),
+                            QStringLiteral("RATE")};
+    QCommandLineOption run{QStringLiteral("run"), QStringLiteral("Press Run.")};
+    QCommandLineOption plot{QStringLiteral("plot"), QStringLiteral("Press Open Plot.")};
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
+                            QStringLiteral("Show this help and end.")};
+    QCommandLineOption version{QStringLiteral("version"),
+                               QStringLiteral("Show the version and end.")};
+
+    Parser() {
+        parser.setApplicationDescription(
+            QStringLiteral("A serial terminal with a live plotter.\n"
+                           "The options fill the main window's fields, then press Run and Open "
+                           "Plot,\nas the user would; without them the window starts as always."));
+        parser.addOptions({port, baud, run, plot, help, version});
+    }
+};
+
+}  // namespace
+
+CommandLine parse_command_line(const QStringList& arguments) {
+    Parser p;
+    CommandLine line;
+    if (!p.parser.parse(arguments)) {
+        line.action = CommandLine::Action::usage_error;
+        line.error = p.parser.errorText();
+        return line;
+    }
+    if (const QStringList extra = p.parser.positionalArguments(); !extra.isEmpty()) {
+        line.action = CommandLine::Action::usage_error;
+        line.error = QStringLiteral("Unexpected argument '%1'.").arg(extra.front());
+        return line;
+    }
+    if (p.parser.isSet(p.help)) {
+        line.action = CommandLine::Action::help;
+    } else if (p.parser.isSet(p.version)) {
+        line.action = CommandLine::Action::version;
+    }
+    if (p.parser.isSet(p.port)) line.port = p.parser.value(p.port);
+    if (p.parser.isSet(p.baud)) line.baud = p.parser.value(p.baud);
+    line.run = p.parser.isSet(p.run);
+    line.plot = p.parser.isSet(p.plot);
+    return line;
+}
+
+QString command_line_help() {
+    Parser p;
+    // Qt's first line names the program from the application object, which is not made yet.
+    const QString text = p.parser.helpText();
+    return QStringLiteral(
+               "Usage: vantrel-serial-tool [--port PATH] [--baud RATE] [--run] [--plot]\n") +
+           text.mid(text.indexOf(QLatin1Char('\n')) + 1);
+}
+
+void apply_command_line(MainWindow& window, const CommandLine& line) {
+    if (line.port) window.fill_port(*line.port);
+    if (line.baud) window.fill_baudrate(*line.baud);
+    if (line.run) window.press_run();
+    if (line.plot) window.press_open_plot();
+}
+
+}  // namespace vantrel

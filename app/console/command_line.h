@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace vantrel {
+
+class MainWindow;
+
+// What the tool is asked to do by its command line:
+//   vantrel-serial-tool [--port PATH] [--baud RATE] [--run] [--plot]
+struct CommandLine {
+    enum class Action { start, help, version, usage_error };
+    Action action = Action::start;
+    std::optional<QString> port;
+    // Taken as typed: Run judges it, as it judges a rate typed into the field.
+    std::optional<QString> baud;
+    bool run = false;
+    bool plot = false;
+    // What is wrong, for usage_error.
+    QString error;
+};
+
+// `arguments` as the process got them, the program's name first. Needs no application object,
+// so that --help works without a display.
+CommandLine parse_command_line(const QStringList& arguments);
+
+// The text of --help, and of the usage shown on standard error after an error.
+QString command_line_help();
+
+// Fills the fields, then presses Run and Open Plot, as the user would in that order. Without
+// options it does nothing.
+void apply_command_line(MainWindow& window, const CommandLine& line);
+
+}  // namespace vantrel

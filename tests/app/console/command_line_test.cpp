@@ -1,0 +1,202 @@
+#include <QComboBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "capture_stdout.h"
+#include "command_line.h"
+#include "main_window.h"
+#include "main_window_fixture.h"
+#include "plot_bridge.h"
+#include "pseudo_terminal.h"
+
+using vantrel::CommandLine;
+using vantrel::PseudoTerminal;
+using vantrel::testing::CaptureStdout;
+
+Q_DECLARE_METATYPE(CommandLine::Action)
+
+namespace {
+
+const QString none = QStringLiteral("(none)");
+
+QString or_none(const std::optional<QString>& value) {
+    return value.value_or(none);
+}
+
+}  // namespace
+
+class CommandLineTest : public vantrel::testing::MainWindowFixture {
+    Q_OBJECT
+
+  private slots:
+    void parse_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<CommandLine::Action>("action");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("baud");
+        QTest::addColumn<bool>("run");
+        QTest::addColumn<bool>("plot");
+        using A = CommandLine::Action;
+        QTest::newRow("no options") << QStringList{} << A::start << none << none << false << false;
+        QTest::newRow("port") << QStringList{"--port", "/dev/ttyUSB0"} << A::start << "/dev/ttyUSB0"
+                              << none << false << false;
+        QTest::newRow("port with equals")
+            << QStringList{"--port=/dev/serial/by-id/usb-a b"} << A::start
+            << "/dev/serial/by-id/usb-a b" << none << false << false;
+        QTest::newRow("baud") << QStringList{"--baud", "115200"} << A::start << none << "115200"
+                              << false << false;
+        QTest::newRow("baud is judged by Run, not here")
+            << QStringList{"--baud", "fast"} << A::start << none << "fast" << false << false;
+        QTest::newRow("run") << QStringList{"--run"} << A::start << none << none << true << false;
+        QTest::newRow("plot") << QStringList{"--plot"} << A::start << none << none << false << true;
+        QTest::newRow("all, any order")
+            << QStringList{"--plot", "--run", "--baud", "9600", "--port", "/dev/ttyACM0"}
+            << A::start << "/dev/ttyACM0"
+            << "9600" << true << true;
+        QTest::newRow("the last port counts") << QStringList{"--port", "a", "--port", "b"}
+                                              << A::start << "b" << none << false << false;
+        QTest::newRow("help") << QStringList{"--help"} << A::help << none << none << false << false;
+        QTest::newRow("short help")
+            << QStringList{"-h"} << A::help << none << none << false << false;
+        QTest::newRow("help wins over the rest")
+            << QStringList{"--run", "--help"} << A::help << none << none << true << false;
+        QTest::newRow("version") << QStringList{"--version"} << A::version << none << none << false
+                                 << false;
+        QTest::newRow("unknown option")
+            << QStringList{"--speed", "9600"} << A::usage_error << none << none << false << false;
+        QTest::newRow("port without its value")
+            << QStringList{"--port"} << A::usage_error << none << none << false << false;
+        QTest::newRow("baud without its value")
+            << QStringList{"--run", "--baud"} << A::usage_error << none << none << false << false;
+        QTest::newRow("a value for a switch")
+            << QStringList{"--run=yes"} << A::usage_error << none << none << false << false;
+        QTest::newRow("an argument that is no option")
+            << QStringList{"/dev/ttyUSB0"} << A::usage_error << none << none << false << false;
+    }
+    void parse() {
+        QFETCH(QStringList, arguments);
+        QFETCH(CommandLine::Action, action);
+        arguments.prepend(QStringLiteral("vantrel-serial-tool"));
+        const CommandLine line = vantrel::parse_command_line(arguments);
+        QCOMPARE(line.action, action);
+        QCOMPARE(line.error.isEmpty(), action != CommandLine::Action::usage_error);
+        if (action == CommandLine::Action::usage_error) return;
+        QTEST(or_none(line.port), "port");
+        QTEST(or_none(line.baud), "baud");
+        QTEST(line.run, "run");
+        QTEST(line.plot, "plot");
+    }
+
+    // "@device" stands for a pseudo-terminal's path.
+    void apply_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("baud");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("plot_open");
+        QTest::newRow("no options: as at every start") << QStringList{} << "/dev/ttyS1"
+                                                       << "9600"
+                                                       << "Run" << false;
+        QTest::newRow("fields only")
+            << QStringList{"--port", "@device", "--baud", "115200"} << "@device"
+            << "115200"
+            << "Run" << false;
+        QTest::newRow("run on the listed port") << QStringList{"--run"} << "/dev/ttyS1"
+                                                << "9600"
+                                                << "Pause" << false;
+        QTest::newRow("plot only") << QStringList{"--plot"} << "/dev/ttyS1"
+                                   << "9600"
+                                   << "Run" << true;
+        QTest::newRow("everything")
+            << QStringList{"--port", "@device", "--baud", "115200", "--run", "--plot"} << "@device"
+            << "115200"
+            << "Pause" << true;
+    }
+    void apply() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, port);
+        QFETCH(QString, baud);
+        QFETCH(QString, button);
+        QFETCH(bool, plot_open);
+        const PseudoTerminal device;
+        const QString path = QString::fromStdString(device.device_path());
+        arguments.replaceInStrings(QStringLiteral("@device"), path);
+        port.replace(QStringLiteral("@device"), path);
+        arguments.prepend(QStringLiteral("vantrel-serial-tool"));
+
+        make_window({"/dev/ttyS0", "/dev/ttyS1"});
+        CaptureStdout out;
+        vantrel::apply_command_line(*window_, vantrel::parse_command_line(arguments));
+        QCOMPARE(widget<QComboBox>("port")->currentText(), port);
+        QCOMPARE(widget<QComboBox>("baudrate")->currentText(), baud);
+        QCOMPARE(widget<QPushButton>("run")->text(), button);
+        QCOMPARE(window_->plot_bridge().plotwindow() != nullptr, plot_open);
+        if (button == QLatin1String("Pause")) {
+            const std::string connecting =
+                "Connecting to " + port.toStdString() + " at " + baud.toStdString() + " baud\n";
+            QTRY_COMPARE(out.text().substr(0, connecting.size()), connecting);
+            click("run");
+        }
+    }
+
+    // The programs themselves, with no display to be had: --help and the errors must not need
+    // one.
+    void programs_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out_start");
+        QTest::addColumn<QString>("err_start");
+        const QString tool = QStringLiteral(TOOL);
+        const QString demo = QStringLiteral(PLOT_DEMO);
+        const QString usage = QStringLiteral(
+            "Usage: vantrel-serial-tool [--port PATH] [--baud RATE] [--run] [--plot]\n");
+        QTest::newRow("tool help") << tool << QStringList{"--help"} << 0 << usage << "";
+        QTest::newRow("tool version")
+            << tool << QStringList{"--version"} << 0 << "vantrel-serial-tool " VANTREL_VERSION "\n"
+            << "";
+        QTest::newRow("tool unknown option")
+            << tool << QStringList{"--bogus"} << 2 << ""
+            << "vantrel-serial-tool: Unknown option 'bogus'.\n" + usage;
+        QTest::newRow("tool missing value")
+            << tool << QStringList{"--run", "--port"} << 2 << ""
+            << "vantrel-serial-tool: Missing value after '--port'.\n" + usage;
+        QTest::newRow("demo help") << demo << QStringList{"--help"} << 0
+                                   << "Usage: vantrel-plot-demo [--help] [--version]\n"
+                                   << "";
+        QTest::newRow("demo version")
+            << demo << QStringList{"--version"} << 0 << "vantrel-plot-demo " VANTREL_VERSION "\n"
+            << "";
+        QTest::newRow("demo unknown option")
+            << demo << QStringList{"--port", "x"} << 2 << ""
+            << "vantrel-plot-demo: Unknown option 'port'.\nUsage: vantrel-plot-demo";
+    }
+    void programs() {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, out_start);
+        QFETCH(QString, err_start);
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        // A window would fail to open on this, so only a program that opens none can pass.
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+        process.setProcessEnvironment(environment);
+        process.start(program, arguments);
+        QVERIFY(process.waitForFinished(10000));
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), status);
+        // Nothing at all where nothing is expected.
+        QVERIFY2(out_start.isEmpty() ? out.isEmpty() : out.startsWith(out_start), qPrintable(out));
+        QVERIFY2(err_start.isEmpty() ? err.isEmpty() : err.startsWith(err_start), qPrintable(err));
+    }
+};
+
+QTEST_MAIN(CommandLineTest)
+#include "command_line_test.moc"
