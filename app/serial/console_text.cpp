@@ -4,39 +4,123 @@
 
 namespace vantrel {
 
-ConsoleText::ConsoleText() = default;
+ConsoleText::ConsoleText() {
+    add_line(0, 1);
+}
 
 void ConsoleText::append(std::string_view text, const RowsOf& rows_of) {
-    const std::size_t open_line = starts_.size() - 1;
+    const std::size_t open_line = line_count() - 1;
     const std::size_t old_size = text_.size();
     text_.append(text);
-    for (std::size_t at = text_.find('\n', old_size); at != std::string::npos;
-         at = text_.find('\n', at + 1)) {
-        starts_.push_back(at + 1);
-    }
-    // The open line has grown, and the lines after it are new.
-    first_rows_.resize(open_line + 1);
-    for (std::size_t i = open_line; i < starts_.size(); ++i) {
-        first_rows_.push_back(first_rows_.back() + std::max<std::uint64_t>(rows_of(line(i)), 1));
+    const std::string_view all(text_);
+    std::size_t at = all.find('\n', old_size);
+    // The open line has grown; it is the last, so only the total follows it.
+    const std::size_t open_start = line_start(open_line);
+    const std::size_t open_end = at == std::string_view::npos ? all.size() : at;
+    const std::uint64_t old_rows = rows(open_line);
+    const std::uint64_t new_rows =
+        std::max<std::uint64_t>(rows_of(all.substr(open_start, open_end - open_start)), 1);
+    store_rows(open_line, new_rows);
+    total_rows_ = total_rows_ - old_rows + new_rows;
+    while (at != std::string_view::npos) {
+        const std::size_t start = at + 1;
+        at = all.find('\n', start);
+        const std::size_t end = at == std::string_view::npos ? all.size() : at;
+        add_line(start, rows_of(all.substr(start, end - start)));
     }
 }
 
 void ConsoleText::relayout(const RowsOf& rows_of) {
-    first_rows_.resize(1);
-    for (std::size_t i = 0; i < starts_.size(); ++i) {
-        first_rows_.push_back(first_rows_.back() + std::max<std::uint64_t>(rows_of(line(i)), 1));
+    many_rows_.clear();
+    total_rows_ = 0;
+    for (std::size_t i = 0; i < line_count(); ++i) {
+        if (i % block_lines == 0) blocks_[i / block_lines].first_row = total_rows_;
+        const std::uint64_t rows = std::max<std::uint64_t>(rows_of(line(i)), 1);
+        store_rows(i, rows);
+        total_rows_ += rows;
     }
 }
 
+void ConsoleText::set_rows(std::size_t line, std::uint64_t rows) {
+    rows = std::max<std::uint64_t>(rows, 1);
+    const std::uint64_t old_rows = this->rows(line);
+    if (rows == old_rows) return;
+    store_rows(line, rows);
+    // Unsigned wrap-around adds a negative change as well.
+    const std::uint64_t change = rows - old_rows;
+    for (std::size_t b = line / block_lines + 1; b < blocks_.size(); ++b)
+        blocks_[b].first_row += change;
+    total_rows_ += change;
+}
+
 std::string_view ConsoleText::line(std::size_t i) const {
-    const std::size_t begin = starts_[i];
-    const std::size_t end = i + 1 < starts_.size() ? starts_[i + 1] - 1 : text_.size();
+    const std::size_t begin = line_start(i);
+    const std::size_t end = i + 1 < line_count() ? line_start(i + 1) - 1 : text_.size();
     return std::string_view(text_).substr(begin, end - begin);
 }
 
+std::size_t ConsoleText::line_start(std::size_t i) const {
+    const std::size_t block = i / block_lines;
+    if (offsets_[i] == wide) return wide_starts_.at(block)[i % block_lines];
+    return blocks_[block].start + offsets_[i];
+}
+
+std::uint64_t ConsoleText::first_row(std::size_t line) const {
+    std::uint64_t row = blocks_[line / block_lines].first_row;
+    for (std::size_t j = line - line % block_lines; j < line; ++j)
+        row += rows(j);
+    return row;
+}
+
+std::uint64_t ConsoleText::rows(std::size_t line) const {
+    return rows_[line] == many ? many_rows_.at(line) : rows_[line];
+}
+
 std::size_t ConsoleText::line_at_row(std::uint64_t row) const {
-    const auto past = std::upper_bound(first_rows_.begin(), first_rows_.end() - 1, row);
-    return static_cast<std::size_t>(past - first_rows_.begin()) - 1;
+    if (row >= total_rows_) return line_count() - 1;
+    const auto past =
+        std::upper_bound(blocks_.begin(), blocks_.end(), row,
+                         [](std::uint64_t r, const Block& b) { return r < b.first_row; });
+    std::size_t line = static_cast<std::size_t>(past - blocks_.begin() - 1) * block_lines;
+    for (std::uint64_t first = (past - 1)->first_row; first + rows(line) <= row; ++line)
+        first += rows(line);
+    return line;
+}
+
+void ConsoleText::add_line(std::size_t start, std::uint64_t rows) {
+    const std::size_t line = line_count();
+    const std::size_t block = line / block_lines;
+    if (line % block_lines == 0) blocks_.push_back({start, total_rows_});
+    const std::size_t offset = start - blocks_[block].start;
+    if (const auto found = wide_starts_.find(block); found != wide_starts_.end()) {
+        found->second[line % block_lines] = start;
+        offsets_.push_back(wide);
+    } else if (offset >= wide) {
+        // A long line: this block's starts no longer fit in 16 bits.
+        auto& starts = wide_starts_[block];
+        for (std::size_t j = line - line % block_lines; j < line; ++j) {
+            starts[j % block_lines] = blocks_[block].start + offsets_[j];
+            offsets_[j] = wide;
+        }
+        starts[line % block_lines] = start;
+        offsets_.push_back(wide);
+    } else {
+        offsets_.push_back(static_cast<std::uint16_t>(offset));
+    }
+    rows = std::max<std::uint64_t>(rows, 1);
+    rows_.push_back(0);
+    store_rows(line, rows);
+    total_rows_ += rows;
+}
+
+void ConsoleText::store_rows(std::size_t line, std::uint64_t rows) {
+    if (rows < many) {
+        if (rows_[line] == many) many_rows_.erase(line);
+        rows_[line] = static_cast<std::uint8_t>(rows);
+    } else {
+        rows_[line] = many;
+        many_rows_[line] = rows;
+    }
 }
 
 }  // namespace vantrel

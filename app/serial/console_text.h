@@ -1,17 +1,21 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vantrel {
 
 // What the console shows: its text, cut into lines at each newline, and where each line starts
 // among the screen rows once wrapped. The text only grows. It ends in an open line (empty after
-// a newline), as a terminal's cursor line. Compact: the bytes, and two numbers per line.
+// a newline), as a terminal's cursor line. Compact: beside the bytes, about three bytes per
+// line (a 16-bit start within a block of lines and an 8-bit row count), and per block its
+// start and first row.
 class ConsoleText {
   public:
     // How many screen rows a line takes; at least one.
@@ -23,24 +27,45 @@ class ConsoleText {
     void append(std::string_view text, const RowsOf& rows_of);
     // Measures every line again, as after a change of width or font.
     void relayout(const RowsOf& rows_of);
+    // Line `line` takes `rows` rows (at least one) from now on, as when its estimate is
+    // corrected; the rows of the lines after it move.
+    void set_rows(std::size_t line, std::uint64_t rows);
 
     const std::string& text() const { return text_; }
-    std::size_t line_count() const { return starts_.size(); }
+    std::size_t line_count() const { return offsets_.size(); }
     // Line i without its newline.
     std::string_view line(std::size_t i) const;
-    std::size_t line_start(std::size_t i) const { return starts_[i]; }
+    std::size_t line_start(std::size_t i) const;
 
-    std::uint64_t total_rows() const { return first_rows_.back(); }
-    std::uint64_t first_row(std::size_t line) const { return first_rows_[line]; }
-    std::uint64_t rows(std::size_t line) const { return first_rows_[line + 1] - first_rows_[line]; }
+    std::uint64_t total_rows() const { return total_rows_; }
+    std::uint64_t first_row(std::size_t line) const;
+    std::uint64_t rows(std::size_t line) const;
     // The line that holds screen row `row`; the last line for rows past the end.
     std::size_t line_at_row(std::uint64_t row) const;
 
   private:
+    static constexpr std::size_t block_lines = 64;
+    // Marks a line whose start is kept in its block's wide starts.
+    static constexpr std::uint16_t wide = 0xFFFF;
+    // Marks a line whose row count is kept in `many_rows_`.
+    static constexpr std::uint8_t many = 0xFF;
+
+    struct Block {
+        std::uint64_t start = 0;
+        std::uint64_t first_row = 0;
+    };
+
+    void add_line(std::size_t start, std::uint64_t rows);
+    void store_rows(std::size_t line, std::uint64_t rows);
+
     std::string text_;
-    std::vector<std::size_t> starts_{0};
-    // first_rows_[i] is line i's first row; one more entry holds the total.
-    std::vector<std::uint64_t> first_rows_{0, 1};
+    std::vector<Block> blocks_;
+    // Each line's start less its block's start; `wide` in a block that spans 64 KiB or more.
+    std::vector<std::uint16_t> offsets_;
+    std::unordered_map<std::size_t, std::array<std::uint64_t, block_lines>> wide_starts_;
+    std::vector<std::uint8_t> rows_;
+    std::unordered_map<std::size_t, std::uint64_t> many_rows_;
+    std::uint64_t total_rows_ = 0;
 };
 
 }  // namespace vantrel

@@ -1,0 +1,67 @@
+#include "row_estimate.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using vantrel::estimated_rows;
+using vantrel::piece_starts;
+using vantrel::top_after_correction;
+
+TEST(RowEstimate, CountsCodePointsNotBytes) {
+    struct Case {
+        const char* name;
+        std::string line;
+        std::uint64_t columns;
+        std::uint64_t rows;
+    };
+    const Case cases[] = {
+        {"empty takes a row", "", 10, 1},
+        {"exactly one row",
+         "temp: 23.5 \xc2\xb0"
+         "C",
+         13, 1},  // 13 code points, 14 bytes
+        {"one past a row",
+         "temp: 23.5 \xc2\xb0"
+         "C!",
+         13, 2},
+        {"three-byte characters", std::string(30, 'x') + "\xe2\x82\xac\xe2\x82\xac", 16, 2},
+        {"four-byte character", "\xf0\x9f\x98\x80", 1, 1},
+        {"no columns counts as one", "abc", 0, 3},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(estimated_rows(c.line, c.columns), c.rows) << c.name;
+    }
+}
+
+TEST(RowEstimate, PiecesStartOnCharacterBoundaries) {
+    // "a°b°c°": pieces of two code points start at bytes 0, 3, 6.
+    const std::string line =
+        "a\xc2\xb0"
+        "b\xc2\xb0"
+        "c\xc2\xb0";
+    EXPECT_EQ(piece_starts(line, 2), (std::vector<std::size_t>{0, 3, 6}));
+    EXPECT_EQ(piece_starts(line, 6), (std::vector<std::size_t>{0}));
+    EXPECT_EQ(piece_starts(line, 5), (std::vector<std::size_t>{0, 7}));
+    EXPECT_EQ(piece_starts("", 4), (std::vector<std::size_t>{0}));
+}
+
+TEST(RowEstimate, ACorrectionKeepsTheScreenInPlace) {
+    struct Case {
+        const char* name;
+        std::uint64_t top, first, old_rows, new_rows, expected;
+    };
+    const Case cases[] = {
+        {"below the top: nothing moves", 10, 12, 1, 3, 10},
+        {"starts at the top: its start stays in view", 10, 10, 1, 3, 10},
+        {"above the top, grown: the top follows", 10, 4, 2, 5, 13},
+        {"above the top, shrunk", 10, 4, 6, 1, 5},
+        {"cut by the top, grown: its end stays", 10, 8, 3, 6, 13},
+        {"cut by the top, shrunk: its end stays", 10, 8, 5, 3, 8},
+        {"cut by the top, shrunk below its start", 10, 9, 5, 1, 9},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(top_after_correction(c.top, c.first, c.old_rows, c.new_rows), c.expected)
+            << c.name;
+    }
+}
