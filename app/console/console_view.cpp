@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "cached_scroll_bar.h"
+#include "row_estimate.h"
 
 namespace vantrel {
 
@@ -24,6 +25,10 @@ constexpr int requested_columns = 20;
 constexpr int requested_lines = 10;
 // Space between the frame and the text, as a text edit leaves.
 constexpr int margin = 4;
+// Rows of a piece of a line laid out by a text layout, as estimated: a piece laid out costs
+// a millisecond or so.
+constexpr std::uint64_t rows_per_piece = 128;
+constexpr std::uint64_t no_row = UINT64_MAX;
 
 bool is_continuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
@@ -69,18 +74,15 @@ ConsoleView::ConsoleView(QWidget* parent) : QAbstractScrollArea(parent) {
 ConsoleView::~ConsoleView() = default;
 
 void ConsoleView::append_records(const std::vector<std::string>& records) {
-    std::string chunk;
-    for (const auto& record : records) {
-        chunk += record;
-        chunk += '\n';
-    }
     const std::size_t open_line = text_.line_count() - 1;
     const std::uint64_t open_row = text_.first_row(open_line);
-    text_.append(chunk, [this](std::string_view line) { return rows_of(line); });
-    layouts_.erase(open_line);
+    text_.append_lines(records, [this](std::string_view line) { return rows_of(line); });
+    std::erase_if(layouts_, [&](const auto& entry) { return entry.first.first == open_line; });
+    pieces_.erase(open_line);
     update_scroll_range();
+    const std::uint64_t moved = settle();
     // Only the rows from the old open line down change; a scroll to the end moves the rest.
-    const double top = row_y(open_row);
+    const double top = row_y(std::min(open_row, moved));
     if (top < viewport()->height()) {
         const int y = static_cast<int>(std::max(top, 0.0));
         viewport()->update(0, y, viewport()->width(), viewport()->height() - y);
@@ -276,27 +278,25 @@ void ConsoleView::paintEvent(QPaintEvent* event) {
                         selection_end);
             continue;
         }
-        QList<QTextLayout::FormatRange> selections;
-        const std::size_t begin = std::max(selection_begin, text_.line_start(i));
-        const std::size_t end = std::min(selection_end, text_.line_start(i) + line.size());
-        if (begin < end) {
-            const std::size_t from = begin - text_.line_start(i);
-            QTextLayout::FormatRange range;
-            range.start = utf16_length(line.substr(0, from));
-            range.length = utf16_length(line.substr(from, end - begin));
-            range.format.setBackground(palette().highlight());
-            range.format.setForeground(palette().highlightedText());
-            selections << range;
-        }
-        layout_of(i).draw(&painter, QPointF(margin, row_y(text_.first_row(i))), selections, area);
+        const std::size_t start = text_.line_start(i);
+        for_each_piece(i, row_below(area.top()), last_row, [&](const Piece& piece) {
+            const std::string_view text = line.substr(piece.begin, piece.end - piece.begin);
+            QList<QTextLayout::FormatRange> selections;
+            const std::size_t begin = std::max(selection_begin, start + piece.begin);
+            const std::size_t end = std::min(selection_end, start + piece.end);
+            if (begin < end) {
+                const std::size_t from = begin - start - piece.begin;
+                QTextLayout::FormatRange range;
+                range.start = utf16_length(text.substr(0, from));
+                range.length = utf16_length(text.substr(from, end - begin));
+                range.format.setBackground(palette().highlight());
+                range.format.setForeground(palette().highlightedText());
+                selections << range;
+            }
+            layout_of(i, piece).draw(&painter, QPointF(margin, row_y(piece.first_row)), selections,
+                                     area);
+        });
     }
-
-    // Lines gone from the screen give their layouts back.
-    const std::size_t first_shown = text_.line_at_row(top);
-    const std::size_t last_shown = text_.line_at_row(row_below(viewport()->height()));
-    std::erase_if(layouts_, [&](const auto& entry) {
-        return entry.first < first_shown || entry.first > last_shown;
-    });
 }
 
 void ConsoleView::resizeEvent(QResizeEvent* event) {
@@ -306,6 +306,11 @@ void ConsoleView::resizeEvent(QResizeEvent* event) {
 
 void ConsoleView::scrollContentsBy(int, int dy) {
     if (dy == 0) return;
+    // Lines that come into view may correct their rows, and move what is shown.
+    if (settling_ || settle() != no_row) {
+        viewport()->update();
+        return;
+    }
     const long long shift = static_cast<long long>(dy) * line_height_;
     if (std::llabs(shift) >= viewport()->height()) {
         viewport()->update();
@@ -405,20 +410,96 @@ std::unique_ptr<QTextLayout> ConsoleView::make_layout(std::string_view line) con
     return layout;
 }
 
-QTextLayout& ConsoleView::layout_of(std::size_t line) {
-    auto& layout = layouts_[line];
-    if (!layout) layout = make_layout(text_.line(line));
+void ConsoleView::for_each_piece(std::size_t line, std::uint64_t from, std::uint64_t to,
+                                 const std::function<void(const Piece&)>& visit) {
+    const std::string_view text = text_.line(line);
+    std::uint64_t first = text_.first_row(line);
+    const std::uint64_t code_points = estimated_columns_ * rows_per_piece;
+    if (text.size() <= code_points) {
+        visit({0, 0, text.size(), first, text_.rows(line)});
+        return;
+    }
+    auto found = pieces_.find(line);
+    if (found == pieces_.end()) {
+        // Every piece but the last holds whole estimated rows, so the pieces' estimates add up
+        // to the line's.
+        Pieces pieces;
+        pieces.starts = piece_starts(text, static_cast<std::size_t>(code_points));
+        pieces.rows.assign(pieces.starts.size(), rows_per_piece);
+        pieces.rows.back() = estimated_rows(text.substr(pieces.starts.back()), estimated_columns_);
+        found = pieces_.emplace(line, std::move(pieces)).first;
+    }
+    const Pieces& pieces = found->second;
+    for (std::size_t k = 0; k < pieces.starts.size() && first <= to; ++k) {
+        const std::size_t end = k + 1 < pieces.starts.size() ? pieces.starts[k + 1] : text.size();
+        if (first + pieces.rows[k] > from) visit({k, pieces.starts[k], end, first, pieces.rows[k]});
+        first += pieces.rows[k];  // as the visit may have corrected it
+    }
+}
+
+QTextLayout& ConsoleView::layout_of(std::size_t line, const Piece& piece) {
+    auto& layout = layouts_[{line, piece.index}];
+    if (!layout)
+        layout = make_layout(text_.line(line).substr(piece.begin, piece.end - piece.begin));
     return *layout;
 }
 
 std::uint64_t ConsoleView::rows_of(std::string_view line) const {
-    if (line.empty()) return 1;
-    // Counted, not laid out: a console mostly shows such lines, and a resize measures them all.
-    if (drawn_by_glyphs(line)) {
-        return (line.size() + static_cast<std::size_t>(columns_) - 1) /
-               static_cast<std::size_t>(columns_);
+    // Counted, not laid out: exact for lines drawn from glyphs, whose characters each take a
+    // column; an estimate for the rest, corrected when they come near the screen.
+    return estimated_rows(line, estimated_columns_);
+}
+
+std::uint64_t ConsoleView::settle() {
+    std::uint64_t moved = no_row;
+    if (settling_) return moved;
+    settling_ = true;
+    QScrollBar* bar = verticalScrollBar();
+    const bool at_end = bar->value() == bar->maximum();
+    const std::uint64_t page = page_rows();
+    auto top = static_cast<std::uint64_t>(bar->value());
+    std::uint64_t from = 0;
+    std::uint64_t to = 0;
+    // Each round lays out what it finds not laid out yet, so the rounds end.
+    for (bool corrected = true; corrected;) {
+        corrected = false;
+        from = top - std::min(top, page);
+        to = top + 2 * page;
+        for (std::size_t i = text_.line_at_row(from);
+             i < text_.line_count() && text_.first_row(i) <= to; ++i) {
+            const std::string_view line = text_.line(i);
+            if (line.empty() || drawn_by_glyphs(line)) continue;
+            for_each_piece(i, from, to, [&](const Piece& piece) {
+                const auto laid_out =
+                    static_cast<std::uint64_t>(std::max(layout_of(i, piece).lineCount(), 1));
+                if (laid_out == piece.rows) return;
+                top = top_after_correction(top, piece.first_row, piece.rows, laid_out);
+                moved = std::min(moved, piece.first_row);
+                if (const auto found = pieces_.find(i); found != pieces_.end())
+                    found->second.rows[piece.index] = laid_out;
+                text_.set_rows(i, text_.rows(i) - piece.rows + laid_out);
+                corrected = true;
+            });
+        }
+        if (corrected) {
+            update_scroll_range();
+            bar->setValue(at_end ? bar->maximum()
+                                 : static_cast<int>(std::min<std::uint64_t>(top, INT_MAX)));
+            top = static_cast<std::uint64_t>(bar->value());
+        }
     }
-    return static_cast<std::uint64_t>(std::max(make_layout(line)->lineCount(), 1));
+    // Lines gone far from the screen give their layouts back.
+    const std::size_t first_kept = text_.line_at_row(from);
+    const std::size_t last_kept = text_.line_at_row(to);
+    std::erase_if(layouts_, [&](const auto& entry) {
+        return entry.first.first < first_kept || entry.first.first > last_kept;
+    });
+    settling_ = false;
+    return moved;
+}
+
+std::uint64_t ConsoleView::page_rows() const {
+    return static_cast<std::uint64_t>(std::max(1, (viewport()->height() - margin) / line_height_));
 }
 
 void ConsoleView::reset_cells(bool fixed_pitch, int line_height) {
@@ -447,6 +528,10 @@ void ConsoleView::relayout() {
     const int text_width = std::max(1, viewport()->width() - 2 * margin);
     const int columns =
         fixed_pitch ? std::max(1, static_cast<int>(std::floor(text_width / advance))) : 1;
+    const auto estimated_columns =
+        fixed_pitch ? static_cast<std::uint64_t>(columns)
+                    : static_cast<std::uint64_t>(std::max(
+                          1.0, std::floor(text_width / QFontMetricsF(font()).averageCharWidth())));
     ascent_ = metrics.ascent();
     raw_font_ = raw_font;
     glyph_run_.setRawFont(raw_font_);
@@ -454,7 +539,7 @@ void ConsoleView::relayout() {
     if (fixed_pitch) std::copy(glyphs.begin(), glyphs.end(), ascii_glyphs_.begin());
     reset_cells(fixed_pitch, line_height);
     if (line_height != line_height_ || text_width != text_width_ || columns != columns_ ||
-        fixed_pitch != fixed_pitch_) {
+        fixed_pitch != fixed_pitch_ || estimated_columns != estimated_columns_) {
         QScrollBar* bar = verticalScrollBar();
         const bool at_end = bar->value() == bar->maximum();
         const std::size_t top_line = text_.line_at_row(static_cast<std::uint64_t>(bar->value()));
@@ -462,7 +547,9 @@ void ConsoleView::relayout() {
         text_width_ = text_width;
         columns_ = columns;
         fixed_pitch_ = fixed_pitch;
+        estimated_columns_ = estimated_columns;
         layouts_.clear();
+        pieces_.clear();
         text_.relayout([this](std::string_view line) { return rows_of(line); });
         update_scroll_range();
         const auto top_row = std::min<std::uint64_t>(text_.first_row(top_line), INT_MAX);
@@ -470,11 +557,11 @@ void ConsoleView::relayout() {
         viewport()->update();
     }
     update_scroll_range();
+    if (settle() != no_row) viewport()->update();
 }
 
 void ConsoleView::update_scroll_range() {
-    const auto page =
-        static_cast<std::uint64_t>(std::max(1, (viewport()->height() - margin) / line_height_));
+    const std::uint64_t page = page_rows();
     const std::uint64_t total = text_.total_rows();
     const auto maximum = std::min<std::uint64_t>(total > page ? total - page : 0, INT_MAX);
     QScrollBar* bar = verticalScrollBar();
@@ -499,13 +586,19 @@ std::size_t ConsoleView::offset_at(QPoint point) {
         const auto within = static_cast<std::size_t>(std::clamp(column, 0.0, 1.0 * columns_));
         return text_.line_start(line) + std::min(row_start + within, text.size());
     }
-    const QTextLayout& layout = layout_of(line);
-    const int sub_row = static_cast<int>(
-        std::min<std::uint64_t>(static_cast<std::uint64_t>(row) - text_.first_row(line),
-                                static_cast<std::uint64_t>(std::max(layout.lineCount() - 1, 0))));
-    const QTextLine text_line = layout.lineAt(sub_row);
-    const int units = text_line.isValid() ? text_line.xToCursor(point.x() - margin) : 0;
-    return text_.line_start(line) + utf8_offset(text_.line(line), units);
+    std::size_t offset = text_.line_start(line) + text.size();
+    const auto at_row = static_cast<std::uint64_t>(row);
+    for_each_piece(line, at_row, at_row, [&](const Piece& piece) {
+        const QTextLayout& layout = layout_of(line, piece);
+        const int sub_row = static_cast<int>(std::min<std::uint64_t>(
+            at_row - piece.first_row,
+            static_cast<std::uint64_t>(std::max(layout.lineCount() - 1, 0))));
+        const QTextLine text_line = layout.lineAt(sub_row);
+        const int units = text_line.isValid() ? text_line.xToCursor(point.x() - margin) : 0;
+        offset = text_.line_start(line) + piece.begin +
+                 utf8_offset(text.substr(piece.begin, piece.end - piece.begin), units);
+    });
+    return offset;
 }
 
 double ConsoleView::row_y(std::uint64_t row) const {

@@ -9,10 +9,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "console_text.h"
@@ -24,9 +27,9 @@ namespace vantrel {
 
 // The read-only console that shows the device's records, one line each, wrapped anywhere at the
 // view's width as terminals do. It only grows. Printable ASCII is drawn straight from the font's
-// glyphs; other lines are kept laid out only while on screen (and laid out once on arrival, to
-// count their rows). An append at the end repaints only the rows it changes. Text can be
-// selected with the mouse, copied and selected whole.
+// glyphs; other lines are laid out only near the screen, and until then their rows are
+// estimated, so that a zoom or a resize costs what is in view. An append at the end repaints
+// only the rows it changes. Text can be selected with the mouse, copied and selected whole.
 class ConsoleView : public QAbstractScrollArea {
     Q_OBJECT
   public:
@@ -76,10 +79,31 @@ class ConsoleView : public QAbstractScrollArea {
                         const QColor& colour);
     // A line laid out as it is painted: rows at whole multiples of the line height.
     std::unique_ptr<QTextLayout> make_layout(std::string_view line) const;
-    QTextLayout& layout_of(std::size_t line);
+    // A line laid out by a text layout is laid out in pieces of a few hundred rows, so that a
+    // record of megabytes costs only the pieces in view.
+    struct Piece {
+        std::size_t index = 0;
+        std::size_t begin = 0;  // bytes within the line
+        std::size_t end = 0;
+        std::uint64_t first_row = 0;
+        std::uint64_t rows = 0;
+    };
+    struct Pieces {
+        std::vector<std::size_t> starts;
+        std::vector<std::uint64_t> rows;  // as estimated, then as laid out
+    };
+    // The pieces of `line` that reach into rows `from` to `to`, top down; `visit` may correct
+    // the rows of the piece it is given.
+    void for_each_piece(std::size_t line, std::uint64_t from, std::uint64_t to,
+                        const std::function<void(const Piece&)>& visit);
+    QTextLayout& layout_of(std::size_t line, const Piece& piece);
     std::uint64_t rows_of(std::string_view line) const;
     // Font metrics and width changed: measures every line again, keeping the view's place.
     void relayout();
+    // Lays out the lines within a page of the screen and corrects their estimated rows,
+    // keeping the screen in place (or at the end); gives the first row that moved, if any.
+    std::uint64_t settle();
+    std::uint64_t page_rows() const;
     void reset_cells(bool fixed_pitch, int line_height);
     void update_scroll_range();
     // The byte offset in the text of the character boundary nearest to a viewport point.
@@ -89,12 +113,18 @@ class ConsoleView : public QAbstractScrollArea {
     void select(std::size_t begin, std::size_t end);
 
     ConsoleText text_;
-    std::unordered_map<std::size_t, std::unique_ptr<QTextLayout>> layouts_;
+    // Keyed by line and piece.
+    std::map<std::pair<std::size_t, std::size_t>, std::unique_ptr<QTextLayout>> layouts_;
+    // Of lines too long for one piece.
+    std::unordered_map<std::size_t, Pieces> pieces_;
+    bool settling_ = false;
     int line_height_ = 1;
     int text_width_ = 1;
     int ascent_ = 0;
     // With a fixed-pitch font, a line of printable ASCII wraps every `columns_` characters.
     int columns_ = 1;
+    // Characters a row holds, as estimated for lines that go through a text layout.
+    std::uint64_t estimated_columns_ = 1;
     bool fixed_pitch_ = false;
     QRawFont raw_font_;
     qreal advance_ = 0;

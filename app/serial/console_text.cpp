@@ -9,9 +9,26 @@ ConsoleText::ConsoleText() {
 }
 
 void ConsoleText::append(std::string_view text, const RowsOf& rows_of) {
-    const std::size_t open_line = line_count() - 1;
     const std::size_t old_size = text_.size();
     text_.append(text);
+    index_from(old_size, rows_of);
+}
+
+void ConsoleText::append_lines(const std::vector<std::string>& lines, const RowsOf& rows_of) {
+    const std::size_t old_size = text_.size();
+    std::size_t added = 0;
+    for (const auto& line : lines)
+        added += line.size() + 1;
+    text_.reserve(old_size + added);
+    for (const auto& line : lines) {
+        text_ += line;
+        text_ += '\n';
+    }
+    index_from(old_size, rows_of);
+}
+
+void ConsoleText::index_from(std::size_t old_size, const RowsOf& rows_of) {
+    const std::size_t open_line = line_count() - 1;
     const std::string_view all(text_);
     std::size_t at = all.find('\n', old_size);
     // The open line has grown; it is the last, so only the total follows it.
@@ -33,11 +50,33 @@ void ConsoleText::append(std::string_view text, const RowsOf& rows_of) {
 void ConsoleText::relayout(const RowsOf& rows_of) {
     many_rows_.clear();
     total_rows_ = 0;
-    for (std::size_t i = 0; i < line_count(); ++i) {
-        if (i % block_lines == 0) blocks_[i / block_lines].first_row = total_rows_;
-        const std::uint64_t rows = std::max<std::uint64_t>(rows_of(line(i)), 1);
-        store_rows(i, rows);
-        total_rows_ += rows;
+    const std::string_view all(text_);
+    // Block by block, as a resize measures every line: each start is read once.
+    std::size_t start = 0;
+    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+        Block& block = blocks_[b];
+        block.first_row = total_rows_;
+        const auto found = wide_starts_.find(b);
+        const std::uint64_t* starts = found == wide_starts_.end() ? nullptr : found->second.data();
+        const std::size_t lines = std::min(block_lines, line_count_ - b * block_lines);
+        for (std::size_t j = 0; j < lines; ++j) {
+            std::size_t end = all.size();
+            if (j + 1 < lines) {
+                end = (starts ? starts[j + 1] : block.start + block.offsets[j + 1]) - 1;
+            } else if (b + 1 < blocks_.size()) {
+                end = blocks_[b + 1].start - 1;
+            }
+            const std::uint64_t rows =
+                std::max<std::uint64_t>(rows_of(all.substr(start, end - start)), 1);
+            if (rows < many) {
+                block.rows[j] = static_cast<std::uint8_t>(rows);
+            } else {
+                block.rows[j] = many;
+                many_rows_[b * block_lines + j] = rows;
+            }
+            total_rows_ += rows;
+            start = end + 1;
+        }
     }
 }
 
@@ -61,8 +100,8 @@ std::string_view ConsoleText::line(std::size_t i) const {
 
 std::size_t ConsoleText::line_start(std::size_t i) const {
     const std::size_t block = i / block_lines;
-    if (offsets_[i] == wide) return wide_starts_.at(block)[i % block_lines];
-    return blocks_[block].start + offsets_[i];
+    if (offset(i) == wide) return wide_starts_.at(block)[i % block_lines];
+    return blocks_[block].start + offset(i);
 }
 
 std::uint64_t ConsoleText::first_row(std::size_t line) const {
@@ -73,7 +112,7 @@ std::uint64_t ConsoleText::first_row(std::size_t line) const {
 }
 
 std::uint64_t ConsoleText::rows(std::size_t line) const {
-    return rows_[line] == many ? many_rows_.at(line) : rows_[line];
+    return short_rows(line) == many ? many_rows_.at(line) : short_rows(line);
 }
 
 std::size_t ConsoleText::line_at_row(std::uint64_t row) const {
@@ -90,35 +129,42 @@ std::size_t ConsoleText::line_at_row(std::uint64_t row) const {
 void ConsoleText::add_line(std::size_t start, std::uint64_t rows) {
     const std::size_t line = line_count();
     const std::size_t block = line / block_lines;
-    if (line % block_lines == 0) blocks_.push_back({start, total_rows_});
-    const std::size_t offset = start - blocks_[block].start;
+    if (line % block_lines == 0) {
+        blocks_.emplace_back();
+        blocks_.back().start = start;
+        blocks_.back().first_row = total_rows_;
+    }
+    Block& in = blocks_[block];
+    const std::size_t offset = start - in.start;
     if (const auto found = wide_starts_.find(block); found != wide_starts_.end()) {
         found->second[line % block_lines] = start;
-        offsets_.push_back(wide);
+        in.offsets[line % block_lines] = wide;
     } else if (offset >= wide) {
         // A long line: this block's starts no longer fit in 16 bits.
         auto& starts = wide_starts_[block];
-        for (std::size_t j = line - line % block_lines; j < line; ++j) {
-            starts[j % block_lines] = blocks_[block].start + offsets_[j];
-            offsets_[j] = wide;
+        for (std::size_t j = 0; j < line % block_lines; ++j) {
+            starts[j] = in.start + in.offsets[j];
+            in.offsets[j] = wide;
         }
         starts[line % block_lines] = start;
-        offsets_.push_back(wide);
+        in.offsets[line % block_lines] = wide;
     } else {
-        offsets_.push_back(static_cast<std::uint16_t>(offset));
+        in.offsets[line % block_lines] = static_cast<std::uint16_t>(offset);
     }
+    ++line_count_;
     rows = std::max<std::uint64_t>(rows, 1);
-    rows_.push_back(0);
+    in.rows[line % block_lines] = 0;
     store_rows(line, rows);
     total_rows_ += rows;
 }
 
 void ConsoleText::store_rows(std::size_t line, std::uint64_t rows) {
+    std::uint8_t& stored = blocks_[line / block_lines].rows[line % block_lines];
     if (rows < many) {
-        if (rows_[line] == many) many_rows_.erase(line);
-        rows_[line] = static_cast<std::uint8_t>(rows);
+        if (stored == many) many_rows_.erase(line);
+        stored = static_cast<std::uint8_t>(rows);
     } else {
-        rows_[line] = many;
+        stored = many;
         many_rows_[line] = rows;
     }
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@ class ConsoleText {
 
     // Appends UTF-8 text; `rows_of` measures the lines it changes or adds.
     void append(std::string_view text, const RowsOf& rows_of);
+    // Appends each line followed by a newline, copying each byte once.
+    void append_lines(const std::vector<std::string>& lines, const RowsOf& rows_of);
     // Measures every line again, as after a change of width or font.
     void relayout(const RowsOf& rows_of);
     // Line `line` takes `rows` rows (at least one) from now on, as when its estimate is
@@ -32,7 +35,7 @@ class ConsoleText {
     void set_rows(std::size_t line, std::uint64_t rows);
 
     const std::string& text() const { return text_; }
-    std::size_t line_count() const { return offsets_.size(); }
+    std::size_t line_count() const { return line_count_; }
     // Line i without its newline.
     std::string_view line(std::size_t i) const;
     std::size_t line_start(std::size_t i) const;
@@ -50,20 +53,30 @@ class ConsoleText {
     // Marks a line whose row count is kept in `many_rows_`.
     static constexpr std::uint8_t many = 0xFF;
 
+    // Blocks are allocated one by one, so the index grows without copying itself.
     struct Block {
         std::uint64_t start = 0;
         std::uint64_t first_row = 0;
+        // Each line's start less the block's; `wide` in a block that spans 64 KiB or more.
+        std::array<std::uint16_t, block_lines> offsets{};
+        std::array<std::uint8_t, block_lines> rows{};
     };
 
+    // Indexes and measures the text from `old_size` on, and the open line before it.
+    void index_from(std::size_t old_size, const RowsOf& rows_of);
     void add_line(std::size_t start, std::uint64_t rows);
     void store_rows(std::size_t line, std::uint64_t rows);
+    std::uint16_t offset(std::size_t line) const {
+        return blocks_[line / block_lines].offsets[line % block_lines];
+    }
+    std::uint8_t short_rows(std::size_t line) const {
+        return blocks_[line / block_lines].rows[line % block_lines];
+    }
 
     std::string text_;
-    std::vector<Block> blocks_;
-    // Each line's start less its block's start; `wide` in a block that spans 64 KiB or more.
-    std::vector<std::uint16_t> offsets_;
+    std::deque<Block> blocks_;
+    std::size_t line_count_ = 0;
     std::unordered_map<std::size_t, std::array<std::uint64_t, block_lines>> wide_starts_;
-    std::vector<std::uint8_t> rows_;
     std::unordered_map<std::size_t, std::uint64_t> many_rows_;
     std::uint64_t total_rows_ = 0;
 };

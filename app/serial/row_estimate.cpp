@@ -1,6 +1,7 @@
 #include "row_estimate.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vantrel {
 
@@ -10,13 +11,30 @@ bool is_continuation(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
+// Code points among eight bytes at `at`: the bytes but the continuation bytes (10xxxxxx). A
+// resize counts every line, so they are counted a word at a time.
+int code_points_in_word(const char* at) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    const std::uint64_t continuations = (word & ~(word << 1) & 0x8080808080808080u) >> 7;
+    // One bit at the foot of each byte: a multiplication adds them up in the top byte.
+    return 8 - static_cast<int>((continuations * 0x0101010101010101u) >> 56);
+}
+
 }  // namespace
 
 std::uint64_t estimated_rows(std::string_view line, std::uint64_t columns) {
-    const auto code_points = static_cast<std::uint64_t>(
-        std::count_if(line.begin(), line.end(), [](char c) { return !is_continuation(c); }));
     columns = std::max<std::uint64_t>(columns, 1);
-    return std::max<std::uint64_t>((code_points + columns - 1) / columns, 1);
+    // Most lines fit in a row, and no more bytes than columns is no more code points.
+    if (line.size() <= columns) return 1;
+    std::uint64_t code_points = 0;
+    std::size_t at = 0;
+    for (; at + 8 <= line.size(); at += 8)
+        code_points += static_cast<std::uint64_t>(code_points_in_word(line.data() + at));
+    for (; at < line.size(); ++at)
+        code_points += is_continuation(line[at]) ? 0 : 1;
+    if (code_points <= columns) return 1;
+    return (code_points + columns - 1) / columns;
 }
 
 std::vector<std::size_t> piece_starts(std::string_view line, std::size_t code_points) {
@@ -24,6 +42,14 @@ std::vector<std::size_t> piece_starts(std::string_view line, std::size_t code_po
     std::vector<std::size_t> starts{0};
     std::size_t count = 0;
     for (std::size_t at = 0; at < line.size(); ++at) {
+        // Whole words while the next start is not among them.
+        while (at + 8 <= line.size() && at % 8 == 0) {
+            const auto in_word = static_cast<std::size_t>(code_points_in_word(line.data() + at));
+            if (count + in_word > code_points) break;
+            count += in_word;
+            at += 8;
+        }
+        if (at >= line.size()) break;
         if (is_continuation(line[at])) continue;
         if (count == code_points) {
             starts.push_back(at);

@@ -65,3 +65,23 @@ TEST(RowEstimate, ACorrectionKeepsTheScreenInPlace) {
             << c.name;
     }
 }
+
+// Counted a word at a time: every length and mix of character widths must agree with a count
+// of character by character.
+TEST(RowEstimate, WordAtATimeAgreesWithCharacterByCharacter) {
+    const char* const characters[] = {"a", "\xc2\xb0", "\xe2\x82\xac", "\xf0\x9f\x98\x80", " "};
+    std::string line;
+    std::vector<std::size_t> starts_of_characters;
+    for (int n = 0; n < 300; ++n) {
+        starts_of_characters.push_back(line.size());
+        line += characters[(n * 7 + n / 5) % 5];
+        const std::uint64_t count = starts_of_characters.size();
+        for (std::size_t size = 1; size <= 19; size += 3) {
+            std::vector<std::size_t> expected;
+            for (std::size_t k = 0; k < count; k += size)
+                expected.push_back(starts_of_characters[k]);
+            ASSERT_EQ(piece_starts(line, size), expected) << n << " characters, pieces of " << size;
+            ASSERT_EQ(estimated_rows(line, size), (count + size - 1) / size) << n;
+        }
+    }
+}
