@@ -5,7 +5,7 @@
 namespace vantrel {
 
 ConsoleText::ConsoleText() {
-    add_line(0, 1);
+    add_line(0, 0, 1);
 }
 
 void ConsoleText::append(std::string_view text, const RowsOf& rows_of) {
@@ -32,18 +32,19 @@ void ConsoleText::index_from(std::size_t old_size, const RowsOf& rows_of) {
     const std::string_view all(text_);
     std::size_t at = all.find('\n', old_size);
     // The open line has grown; it is the last, so only the total follows it.
-    const std::size_t open_start = line_start(open_line);
+    const std::size_t open_start = old_size - length(open_line);
     const std::size_t open_end = at == std::string_view::npos ? all.size() : at;
     const std::uint64_t old_rows = rows(open_line);
     const std::uint64_t new_rows =
         std::max<std::uint64_t>(rows_of(all.substr(open_start, open_end - open_start)), 1);
+    store_length(open_line, open_end - open_start);
     store_rows(open_line, new_rows);
     total_rows_ = total_rows_ - old_rows + new_rows;
     while (at != std::string_view::npos) {
         const std::size_t start = at + 1;
         at = all.find('\n', start);
         const std::size_t end = at == std::string_view::npos ? all.size() : at;
-        add_line(start, rows_of(all.substr(start, end - start)));
+        add_line(start, end - start, rows_of(all.substr(start, end - start)));
     }
 }
 
@@ -51,23 +52,17 @@ void ConsoleText::relayout(const RowsOf& rows_of) {
     many_rows_.clear();
     total_rows_ = 0;
     const std::string_view all(text_);
-    // Block by block, as a resize measures every line: each start is read once.
+    // Block by block, as a resize measures every line.
     std::size_t start = 0;
     for (std::size_t b = 0; b < blocks_.size(); ++b) {
         Block& block = blocks_[b];
         block.first_row = total_rows_;
-        const auto found = wide_starts_.find(b);
-        const std::uint64_t* starts = found == wide_starts_.end() ? nullptr : found->second.data();
         const std::size_t lines = std::min(block_lines, line_count_ - b * block_lines);
         for (std::size_t j = 0; j < lines; ++j) {
-            std::size_t end = all.size();
-            if (j + 1 < lines) {
-                end = (starts ? starts[j + 1] : block.start + block.offsets[j + 1]) - 1;
-            } else if (b + 1 < blocks_.size()) {
-                end = blocks_[b + 1].start - 1;
-            }
+            const std::size_t length =
+                block.lengths[j] == many ? long_lengths_.at(b * block_lines + j) : block.lengths[j];
             const std::uint64_t rows =
-                std::max<std::uint64_t>(rows_of(all.substr(start, end - start)), 1);
+                std::max<std::uint64_t>(rows_of(all.substr(start, length)), 1);
             if (rows < many) {
                 block.rows[j] = static_cast<std::uint8_t>(rows);
             } else {
@@ -75,7 +70,7 @@ void ConsoleText::relayout(const RowsOf& rows_of) {
                 many_rows_[b * block_lines + j] = rows;
             }
             total_rows_ += rows;
-            start = end + 1;
+            start += length + 1;
         }
     }
 }
@@ -93,15 +88,15 @@ void ConsoleText::set_rows(std::size_t line, std::uint64_t rows) {
 }
 
 std::string_view ConsoleText::line(std::size_t i) const {
-    const std::size_t begin = line_start(i);
-    const std::size_t end = i + 1 < line_count() ? line_start(i + 1) - 1 : text_.size();
-    return std::string_view(text_).substr(begin, end - begin);
+    return std::string_view(text_).substr(line_start(i), length(i));
 }
 
 std::size_t ConsoleText::line_start(std::size_t i) const {
-    const std::size_t block = i / block_lines;
-    if (offset(i) == wide) return wide_starts_.at(block)[i % block_lines];
-    return blocks_[block].start + offset(i);
+    const Block& block = blocks_[i / block_lines];
+    std::size_t start = block.start;
+    for (std::size_t j = i - i % block_lines; j < i; ++j)
+        start += length(j) + 1;
+    return start;
 }
 
 std::uint64_t ConsoleText::first_row(std::size_t line) const {
@@ -112,7 +107,13 @@ std::uint64_t ConsoleText::first_row(std::size_t line) const {
 }
 
 std::uint64_t ConsoleText::rows(std::size_t line) const {
-    return short_rows(line) == many ? many_rows_.at(line) : short_rows(line);
+    const std::uint8_t rows = blocks_[line / block_lines].rows[line % block_lines];
+    return rows == many ? many_rows_.at(line) : rows;
+}
+
+std::size_t ConsoleText::length(std::size_t line) const {
+    const std::uint8_t length = blocks_[line / block_lines].lengths[line % block_lines];
+    return length == many ? long_lengths_.at(line) : length;
 }
 
 std::size_t ConsoleText::line_at_row(std::uint64_t row) const {
@@ -126,36 +127,29 @@ std::size_t ConsoleText::line_at_row(std::uint64_t row) const {
     return line;
 }
 
-void ConsoleText::add_line(std::size_t start, std::uint64_t rows) {
+void ConsoleText::add_line(std::size_t start, std::size_t length, std::uint64_t rows) {
     const std::size_t line = line_count();
-    const std::size_t block = line / block_lines;
     if (line % block_lines == 0) {
         blocks_.emplace_back();
         blocks_.back().start = start;
         blocks_.back().first_row = total_rows_;
     }
-    Block& in = blocks_[block];
-    const std::size_t offset = start - in.start;
-    if (const auto found = wide_starts_.find(block); found != wide_starts_.end()) {
-        found->second[line % block_lines] = start;
-        in.offsets[line % block_lines] = wide;
-    } else if (offset >= wide) {
-        // A long line: this block's starts no longer fit in 16 bits.
-        auto& starts = wide_starts_[block];
-        for (std::size_t j = 0; j < line % block_lines; ++j) {
-            starts[j] = in.start + in.offsets[j];
-            in.offsets[j] = wide;
-        }
-        starts[line % block_lines] = start;
-        in.offsets[line % block_lines] = wide;
-    } else {
-        in.offsets[line % block_lines] = static_cast<std::uint16_t>(offset);
-    }
     ++line_count_;
+    store_length(line, length);
     rows = std::max<std::uint64_t>(rows, 1);
-    in.rows[line % block_lines] = 0;
+    blocks_.back().rows[line % block_lines] = 0;
     store_rows(line, rows);
     total_rows_ += rows;
+}
+
+void ConsoleText::store_length(std::size_t line, std::size_t length) {
+    std::uint8_t& stored = blocks_[line / block_lines].lengths[line % block_lines];
+    if (length < many) {
+        stored = static_cast<std::uint8_t>(length);
+    } else {
+        stored = many;
+        long_lengths_[line] = length;
+    }
 }
 
 void ConsoleText::store_rows(std::size_t line, std::uint64_t rows) {

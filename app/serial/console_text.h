@@ -14,9 +14,9 @@ namespace vantrel {
 
 // What the console shows: its text, cut into lines at each newline, and where each line starts
 // among the screen rows once wrapped. The text only grows. It ends in an open line (empty after
-// a newline), as a terminal's cursor line. Compact: beside the bytes, about three bytes per
-// line (a 16-bit start within a block of lines and an 8-bit row count), and per block its
-// start and first row.
+// a newline), as a terminal's cursor line. Compact: beside the bytes, two bytes per line (its
+// length and its row count, longer ones kept aside) and, per block of lines, its start and
+// first row.
 class ConsoleText {
   public:
     // How many screen rows a line takes; at least one.
@@ -48,35 +48,28 @@ class ConsoleText {
 
   private:
     static constexpr std::size_t block_lines = 64;
-    // Marks a line whose start is kept in its block's wide starts.
-    static constexpr std::uint16_t wide = 0xFFFF;
-    // Marks a line whose row count is kept in `many_rows_`.
+    // Marks a line whose length or row count is kept in a map.
     static constexpr std::uint8_t many = 0xFF;
 
-    // Blocks are allocated one by one, so the index grows without copying itself.
+    // Blocks are allocated a few at a time, so the index grows without copying itself.
     struct Block {
         std::uint64_t start = 0;
         std::uint64_t first_row = 0;
-        // Each line's start less the block's; `wide` in a block that spans 64 KiB or more.
-        std::array<std::uint16_t, block_lines> offsets{};
+        std::array<std::uint8_t, block_lines> lengths{};  // without the newline
         std::array<std::uint8_t, block_lines> rows{};
     };
 
     // Indexes and measures the text from `old_size` on, and the open line before it.
     void index_from(std::size_t old_size, const RowsOf& rows_of);
-    void add_line(std::size_t start, std::uint64_t rows);
+    void add_line(std::size_t start, std::size_t length, std::uint64_t rows);
+    void store_length(std::size_t line, std::size_t length);
     void store_rows(std::size_t line, std::uint64_t rows);
-    std::uint16_t offset(std::size_t line) const {
-        return blocks_[line / block_lines].offsets[line % block_lines];
-    }
-    std::uint8_t short_rows(std::size_t line) const {
-        return blocks_[line / block_lines].rows[line % block_lines];
-    }
+    std::size_t length(std::size_t line) const;
 
     std::string text_;
     std::deque<Block> blocks_;
     std::size_t line_count_ = 0;
-    std::unordered_map<std::size_t, std::array<std::uint64_t, block_lines>> wide_starts_;
+    std::unordered_map<std::size_t, std::size_t> long_lengths_;
     std::unordered_map<std::size_t, std::uint64_t> many_rows_;
     std::uint64_t total_rows_ = 0;
 };

@@ -81,7 +81,7 @@ void expect_same(const ConsoleText& text, const Reference& reference) {
 
 }  // namespace
 
-// Lines in blocks, long lines whose starts leave 16 bits, and lines of hundreds of rows.
+// Lines in blocks, lines of hundreds of bytes and of tens of kilobytes, and of hundreds of rows.
 TEST(ConsoleText, AgreesWithAPlainIndexAcrossBlocksLongLinesAndManyRows) {
     ConsoleText text;
     Reference reference;
