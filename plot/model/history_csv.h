@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "shown_history.h"
+
+namespace vantrel {
+
+// `field` as one CSV field: quoted, with its quotes doubled, when it holds a comma, a quote or a
+// line break; as it is otherwise.
+std::string csv_field(std::string_view field);
+
+// Writes `shown` as CSV to `sink`, piece by piece: the header "sample" and the labels, then one
+// row per history column, oldest first, the column's index and each series' unscaled sample in
+// the shortest form that reads back exactly ('.' as decimal point whatever the locale). Lines
+// end in CRLF. Stops, returning false, as soon as `sink` returns false.
+bool write_history_csv(const ShownHistory& shown,
+                       const std::function<bool(std::string_view)>& sink);
+
+}  // namespace vantrel

@@ -1,0 +1,183 @@
+#include "history_csv.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "csv_reader.h"
+#include "plot_model.h"
+
+namespace vantrel {
+namespace {
+
+using testing::read_csv;
+
+std::string csv_of(const ShownHistory& shown) {
+    std::string text;
+    EXPECT_TRUE(write_history_csv(shown, [&](std::string_view piece) {
+        text += piece;
+        return true;
+    }));
+    return text;
+}
+
+double number_of(const std::string& field) {
+    double value = std::numeric_limits<double>::quiet_NaN();
+    const auto result = std::from_chars(field.data(), field.data() + field.size(), value);
+    EXPECT_EQ(result.ec, std::errc()) << field;
+    EXPECT_EQ(result.ptr, field.data() + field.size()) << field;
+    return value;
+}
+
+bool same_bits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// `text` read back: the labels of its header and, per series, its samples oldest first.
+void expect_reads_back_as(const std::string& text, const ShownHistory& shown) {
+    const auto records = read_csv(text);
+    ASSERT_EQ(records.size(), shown.historylen() + 1);
+    std::vector<std::string> header = {"sample"};
+    header.insert(header.end(), shown.labels.begin(), shown.labels.end());
+    EXPECT_EQ(records[0], header);
+    for (std::size_t k = 0; k < shown.historylen(); ++k) {
+        const std::vector<std::string>& record = records[k + 1];
+        ASSERT_EQ(record.size(), shown.labels.size() + 1);
+        EXPECT_EQ(record[0], std::to_string(k));
+        for (std::size_t i = 0; i < shown.labels.size(); ++i) {
+            EXPECT_TRUE(same_bits(number_of(record[i + 1]), shown.rows[i][k]))
+                << shown.labels[i] << " at " << k << ": " << record[i + 1];
+        }
+    }
+}
+
+struct FieldCase {
+    const char* name;
+    std::string label;
+    std::string field;
+};
+
+void PrintTo(const FieldCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CsvField : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(CsvField, QuotesOnlyWhatNeedsIt) {
+    EXPECT_EQ(csv_field(GetParam().label), GetParam().field);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Labels, CsvField,
+    ::testing::Values(FieldCase{"plain", "temp", "temp"},
+                      FieldCase{"inner_space", "temp sensor", "temp sensor"},
+                      FieldCase{"unit", "T (°C)", "T (°C)"}, FieldCase{"comma", "x,y", "\"x,y\""},
+                      FieldCase{"quote", "say \"hi\"", "\"say \"\"hi\"\"\""},
+                      FieldCase{"comma_and_quote", "a,\"b\"", "\"a,\"\"b\"\"\""},
+                      FieldCase{"carriage_return", "a\rb", "\"a\rb\""},
+                      FieldCase{"single_quote", "it's", "it's"}, FieldCase{"empty", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct HistoryCase {
+    const char* name;
+    std::vector<std::string> labels;
+    std::vector<std::vector<double>> rows;
+};
+
+void PrintTo(const HistoryCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HistoryCsv : public ::testing::TestWithParam<HistoryCase> {};
+
+TEST_P(HistoryCsv, ReadsBackExactly) {
+    ShownHistory shown;
+    shown.labels = GetParam().labels;
+    shown.rows = GetParam().rows;
+    expect_reads_back_as(csv_of(shown), shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Histories, HistoryCsv,
+    ::testing::Values(HistoryCase{"labels_needing_quotes",
+                                  {"a,\"b\"", "temp sensor", "x\"y"},
+                                  {{1, 2, 3}, {-0.5, 0.25, 1e-300}, {0, 0, 7}}},
+                      HistoryCase{"digits_that_need_all_seventeen",
+                                  {"x"},
+                                  {{0.1, 1.0 / 3, 2.0 / 3, 123456.789, 5e-324,
+                                    1.7976931348623157e308, -0.0, 9007199254740993.0}}},
+                      HistoryCase{"no_series", {}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HistoryCsv, HeaderAndRowsAsWritten) {
+    ShownHistory shown;
+    shown.labels = {"a,\"b\"", "t"};
+    shown.rows = {{1.5, -2}, {0.1, 1e21}};
+    EXPECT_EQ(csv_of(shown), "sample,\"a,\"\"b\"\"\",t\r\n0,1.5,0.1\r\n1,-2,1e+21\r\n");
+}
+
+// A history taken by the plot itself, after its ring has wrapped round, with a scale that the
+// export must leave out.
+TEST(HistoryCsv, ExportsAPlotsHistoryUnscaledOldestFirst) {
+    PlotModel model(790, 400);
+    std::ostringstream out;
+    model.set_history("5", out);
+    for (int k = 1; k <= 8; ++k) {
+        model.tick("a,\"b\": " + std::to_string(k * 0.1) + "\nc: " + std::to_string(-k), out);
+    }
+    model.rescale({"2", "-3"}, out);
+    const ShownHistory shown = shown_history_of(model);
+    ASSERT_EQ(shown.labels, (std::vector<std::string>{"a,\"b\"", "c"}));
+    EXPECT_EQ(shown.rows[1], (std::vector<double>{-4, -5, -6, -7, -8}));
+    EXPECT_EQ(shown.scales, (std::vector<double>{2, -3}));
+    EXPECT_EQ(shown.colours, (std::vector<std::string>{"#cc6666", "#66cccc"}));
+    expect_reads_back_as(csv_of(shown), shown);
+}
+
+TEST(HistoryCsv, PointIsTheDecimalSeparatorInAnyLocale) {
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr &&
+        std::setlocale(LC_ALL, "de_DE.utf8") == nullptr) {
+        GTEST_SKIP() << "no German locale on this machine";
+    }
+    ShownHistory shown;
+    shown.labels = {"a"};
+    shown.rows = {{1.5, -0.25}};
+    const std::string text = csv_of(shown);
+    std::setlocale(LC_ALL, before.c_str());
+    EXPECT_EQ(text, "sample,a\r\n0,1.5\r\n1,-0.25\r\n");
+}
+
+// A long history goes out in pieces, and a sink that fails stops the writing at once.
+TEST(HistoryCsv, WritesInPiecesAndStopsWhenTheSinkFails) {
+    ShownHistory shown;
+    shown.labels = {"a", "b"};
+    shown.rows = {std::vector<double>(100000), std::vector<double>(100000)};
+    for (std::size_t k = 0; k < 100000; ++k) {
+        shown.rows[0][k] = std::sin(static_cast<double>(k) * 0.001);
+        shown.rows[1][k] = static_cast<double>(k) / 7;
+    }
+    std::string text;
+    int pieces = 0;
+    EXPECT_TRUE(write_history_csv(shown, [&](std::string_view piece) {
+        ++pieces;
+        text += piece;
+        return true;
+    }));
+    EXPECT_GT(pieces, 10);
+    expect_reads_back_as(text, shown);
+
+    int calls = 0;
+    EXPECT_FALSE(write_history_csv(shown, [&](std::string_view) { return ++calls < 3; }));
+    EXPECT_EQ(calls, 3);
+}
+
+}  // namespace
+}  // namespace vantrel
