@@ -25,7 +25,7 @@ std::vector<ReadOutLine> read_out_lines(const ShownHistory& shown, std::size_t c
     std::vector<ReadOutLine> lines;
     for (std::size_t i = 0; i < shown.labels.size(); ++i) {
         const double value = shown.rows[i][column] * shown.scales[i];
-        lines.push_back({shown.labels[i] + ": " + format_general(value, 4), shown.colours[i]});
+        lines.push_back({shown.labels[i], format_general(value, 4), shown.colours[i]});
     }
     return lines;
 }

@@ -8,9 +8,10 @@
 
 namespace vantrel {
 
-// One series' line of the read-out: "label: value", in the series' colour.
+// One series' line of the read-out, shown as "label: value" in the series' colour.
 struct ReadOutLine {
-    std::string text;
+    std::string label;
+    std::string value;
     std::string colour;
     friend bool operator==(const ReadOutLine&, const ReadOutLine&) = default;
 };

@@ -1,5 +1,6 @@
 #include "plot.h"
 
+#include <QCursor>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "canvas_menu.h"
 #include "plot_canvas.h"
 #include "print_line.h"
 
@@ -67,6 +69,7 @@ void Plot::pause() {
 
 void Plot::plotloop() {
     CallDiagnostics out;
+    hold(inbox_->paused());
     const TickResult result = model_.tick(inbox_->message(), out.stream());
     for (const std::size_t i : result.removed) {
         delete scale_frames_[i].frame;
@@ -84,7 +87,7 @@ void Plot::plotloop() {
 void Plot::draw() {
     draw_requested_ = false;
     CallDiagnostics out;
-    if (model_.draw(inbox_->paused(), out.stream())) {
+    if (model_.draw(held_, out.stream())) {
         canvas_->refresh();
     }
 }
@@ -113,6 +116,9 @@ void Plot::setup_graphics(QWidget* parent_window) {
     canvas_->setAccessibleName("Plot canvas");
     layout->addWidget(canvas_, 1);
     connect(canvas_, &PlotCanvas::resized, this, &Plot::on_resize);
+    connect(canvas_, &PlotCanvas::pointer_moved, this, &Plot::follow_pointer);
+    connect(canvas_, &PlotCanvas::pointer_left, canvas_, &PlotCanvas::hide_read_out);
+    new CanvasMenu(canvas_, [this] { return shown_history(); });
 
     side_frame_ = new QGroupBox("Scale", this);
     side_frame_->setObjectName("scale_panel");
@@ -160,13 +166,48 @@ void Plot::request_draw() {
 
 void Plot::on_resize(int width, int height) {
     CallDiagnostics out;
-    model_.on_resize(width, height, inbox_->paused(), out.stream());
+    model_.on_resize(width, height, held_, out.stream());
     canvas_->refresh();
 }
 
 void Plot::set_history(const QLineEdit* entry) {
     CallDiagnostics out;
     model_.set_history(entry->text().toStdString(), out.stream());
+}
+
+// The history goes on taking samples while paused, so the curves on screen are read from a copy
+// made at the first paused tick, before its sample.
+void Plot::hold(bool paused) {
+    if (paused == held_) {
+        return;
+    }
+    held_ = paused;
+    if (held_) {
+        try {
+            shown_ = std::make_unique<ShownHistory>(shown_history_of(model_));
+        } catch (const std::bad_alloc& failure) {
+            print_line(std::cout, std::string("no read-out while paused: ") + failure.what());
+        }
+    } else {
+        shown_.reset();
+        canvas_->hide_read_out();
+    }
+    // Only while there is something to read: the running plot follows no mouse.
+    canvas_->setMouseTracking(shown_ != nullptr);
+    if (shown_ != nullptr && canvas_->underMouse()) {
+        follow_pointer(canvas_->mapFromGlobal(QCursor::pos()));
+    }
+}
+
+ShownHistory Plot::shown_history() const {
+    return shown_ != nullptr ? *shown_ : shown_history_of(model_);
+}
+
+void Plot::follow_pointer(QPointF at) {
+    if (shown_ == nullptr || shown_->labels.empty()) {
+        return;
+    }
+    canvas_->show_read_out(read_out_view(*shown_, at, canvas_->size(), canvas_->font()));
 }
 
 void Plot::rescale() {

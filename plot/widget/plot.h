@@ -8,6 +8,7 @@
 
 #include "plot_inbox.h"
 #include "plot_model.h"
+#include "shown_history.h"
 
 class QGroupBox;
 class QLineEdit;
@@ -38,6 +39,11 @@ class Plot : public QFrame {
     void plotloop();
     // The redraw: follows the range and places the curves (nothing while paused).
     void draw();
+    // Whether the last tick found the plot paused: drawing stops from then until a tick finds it
+    // running again, and the mouse reads values off the curves.
+    bool held() const { return held_; }
+    // What the curves show: the copy while held, the history otherwise.
+    ShownHistory shown_history() const;
 
     const PlotModel& model() const { return model_; }
 
@@ -53,11 +59,16 @@ class Plot : public QFrame {
     void on_resize(int width, int height);
     void set_history(const QLineEdit* entry);
     void rescale();
+    void hold(bool paused);
+    void follow_pointer(QPointF at);
 
     std::shared_ptr<PlotInbox> inbox_ = std::make_shared<PlotInbox>();
     PlotModel model_;
     QTimer tick_timer_;
     bool draw_requested_ = false;
+    bool held_ = false;
+    // What the curves show while held; empty when it could not be copied.
+    std::unique_ptr<ShownHistory> shown_;
     PlotCanvas* canvas_ = nullptr;
     QGroupBox* side_frame_ = nullptr;
     QVBoxLayout* panel_layout_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFontMetricsF>
+#include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
@@ -51,6 +52,18 @@ void PlotCanvas::refresh() {
     update();
 }
 
+void PlotCanvas::show_read_out(ReadOutView view) {
+    read_out_ = std::move(view);
+    update();
+}
+
+void PlotCanvas::hide_read_out() {
+    if (read_out_) {
+        read_out_.reset();
+        update();
+    }
+}
+
 void PlotCanvas::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     // On a plain raster backing store, a whole frame is drawn where it is shown: no picture of
@@ -75,6 +88,11 @@ void PlotCanvas::paintEvent(QPaintEvent* event) {
         const bool over_last_frame = shown_.valid && shown_.pixels == raster.pixels &&
                                      shown_.stride == raster.stride && shown_.size == size();
         render(painter, raster, 1, over_last_frame);
+        if (read_out_) {
+            // Over the frame, and marked so that the next frame drawn over it wipes it.
+            paint_read_out(painter, *read_out_, font(), height());
+            marks_.push_back(mark_of(read_out_->bounds(height()), 1));
+        }
         shown_ = {raster.pixels, raster.stride, size(), true};
         stale_ = false;
         return;
@@ -98,6 +116,9 @@ void PlotCanvas::paintEvent(QPaintEvent* event) {
         stale_ = false;
     }
     painter.drawImage(QPointF(0, 0), image_);
+    if (read_out_) {
+        paint_read_out(painter, *read_out_, font(), height());
+    }
 }
 
 bool PlotCanvas::event(QEvent* event) {
@@ -113,6 +134,16 @@ bool PlotCanvas::event(QEvent* event) {
             break;
     }
     return QWidget::event(event);
+}
+
+void PlotCanvas::mouseMoveEvent(QMouseEvent* event) {
+    emit pointer_moved(event->position());
+    QWidget::mouseMoveEvent(event);
+}
+
+void PlotCanvas::leaveEvent(QEvent* event) {
+    emit pointer_left();
+    QWidget::leaveEvent(event);
 }
 
 void PlotCanvas::resizeEvent(QResizeEvent* event) {

@@ -2,12 +2,14 @@
 
 #include <QImage>
 #include <QWidget>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "canvas_items.h"
 #include "curve_layer.h"
+#include "read_out_view.h"
 
 namespace vantrel {
 
@@ -22,12 +24,22 @@ class PlotCanvas : public QWidget {
     // The items have changed: paint them again at the next paint event.
     void refresh();
 
+    // Draws `view` over the items from the next paint event on, until hidden.
+    void show_read_out(ReadOutView view);
+    void hide_read_out();
+    const std::optional<ReadOutView>& read_out() const { return read_out_; }
+
   signals:
     void resized(int width, int height);
+    // The mouse moved over the canvas, or left it; moves only while mouse tracking is on.
+    void pointer_moved(QPointF at);
+    void pointer_left();
 
   protected:
     void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -62,6 +74,7 @@ class PlotCanvas : public QWidget {
     std::vector<Point> scaled_points_;  // a curve in device pixels, on high-density screens
     ShownFrame shown_;
     std::vector<QRect> marks_;  // where the last frame drew other than its curves
+    std::optional<ReadOutView> read_out_;
 };
 
 }  // namespace vantrel

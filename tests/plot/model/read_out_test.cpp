@@ -64,7 +64,7 @@ TEST(ReadOut, CursorSitsOnTheCurvesPoints) {
 }  // namespace
 
 void PrintTo(const ReadOutLine& line, std::ostream* os) {
-    *os << line.colour << " " << line.text;
+    *os << line.colour << " " << line.label << ": " << line.value;
 }
 
 namespace {
@@ -100,31 +100,31 @@ INSTANTIATE_TEST_SUITE_P(Columns, ReadOutLines,
                                                      {"a: 1.5\nb: 2", "a: 2.5\nb: -3"},
                                                      {"1", "1"},
                                                      3,
-                                                     {{"a: 2.5", "#cc6666"}, {"b: -3", "#66cccc"}}},
+                                                     {{"a", "2.5", "#cc6666"}, {"b", "-3", "#66cccc"}}},
                                            LinesCase{"oldest_still_zero",
                                                      {"a: 1.5\nb: 2", "a: 2.5\nb: -3"},
                                                      {"1", "1"},
                                                      0,
-                                                     {{"a: 0", "#cc6666"}, {"b: 0", "#66cccc"}}},
+                                                     {{"a", "0", "#cc6666"}, {"b", "0", "#66cccc"}}},
                                            LinesCase{"scaled",
                                                      {"a: 1.5\nb: 2", "a: 2.5\nb: -3"},
                                                      {"-2", "0.5"},
                                                      2,
-                                                     {{"a: -3", "#cc6666"}, {"b: 1", "#66cccc"}}},
+                                                     {{"a", "-3", "#cc6666"}, {"b", "1", "#66cccc"}}},
                                            LinesCase{"four_significant_digits_as_the_grid",
                                                      {"t: 23.456789\nbig: 123456\nsmall: 0.0000123",
                                                       "t: 1\nbig: 1\nsmall: 1"},
                                                      {"1", "1", "1"},
                                                      2,
-                                                     {{"t: 23.46", "#cc6666"},
-                                                      {"big: 1.235e+05", "#66cc66"},
-                                                      {"small: 1.23e-05", "#6666cc"}}},
+                                                     {{"t", "23.46", "#cc6666"},
+                                                      {"big", "1.235e+05", "#66cc66"},
+                                                      {"small", "1.23e-05", "#6666cc"}}},
                                            LinesCase{"labels_as_they_came",
                                                      {"temp sensor (°C): 21.5\na,\"b\": 1"},
                                                      {"1", "1"},
                                                      3,
-                                                     {{"temp sensor (°C): 21.5", "#cc6666"},
-                                                      {"a,\"b\": 1", "#66cccc"}}}),
+                                                     {{"temp sensor (°C)", "21.5", "#cc6666"},
+                                                      {"a,\"b\"", "1", "#66cccc"}}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

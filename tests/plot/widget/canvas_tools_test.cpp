@@ -1,0 +1,398 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QImage>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QtTest>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "canvas_menu.h"
+#include "capture_stdout.h"
+#include "csv_reader.h"
+#include "number_format.h"
+#include "plot.h"
+#include "plot_canvas.h"
+#include "read_out.h"
+
+using vantrel::CanvasMenu;
+using vantrel::Plot;
+using vantrel::PlotCanvas;
+using vantrel::testing::CaptureStdout;
+
+namespace {
+
+// Two virtual screens side by side, the second at twice the pixel density.
+constexpr const char* screens_config = R"({"screens": [
+    {"name": "single", "x": 0, "y": 0, "width": 1600, "height": 1000, "logicalDpi": 96, "dpr": 1},
+    {"name": "double", "x": 1600, "y": 0, "width": 1600, "height": 1000, "logicalDpi": 96, "dpr": 2}
+]})";
+
+QScreen* screen_at(qreal ratio) {
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen->devicePixelRatio() == ratio) return screen;
+    }
+    qFatal("no screen at pixel ratio %g", ratio);
+}
+
+// A plot in a window shown on the screen of `ratio`, what it prints captured.
+struct ShownPlot {
+    explicit ShownPlot(qreal ratio = 1) {
+        window.setScreen(screen_at(ratio));
+        window.move(window.screen()->geometry().topLeft() + QPoint(10, 10));
+        window.show();
+    }
+    PlotCanvas* canvas() const { return plot.findChild<PlotCanvas*>(); }
+    CanvasMenu* menu() const { return canvas()->findChild<CanvasMenu*>(); }
+
+    QWidget window;
+    Plot plot{&window};
+    CaptureStdout out;
+};
+
+void tick(Plot& plot, const std::string& message) {
+    plot.set(message);
+    plot.plotloop();
+    plot.draw();
+}
+
+// Label "a,"b"" climbs by one a tick, "c" by a third, so that each column holds its own values.
+std::string message_at(int k) {
+    char third[32];
+    *std::to_chars(third, third + sizeof third, k / 3.0).ptr = '\0';
+    return "a,\"b\": " + std::to_string(k) + "\nc: " + third;
+}
+
+std::vector<std::vector<double>> history_of(const Plot& plot) {
+    std::vector<std::vector<double>> rows;
+    const vantrel::SeriesTable& table = plot.model().table();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        std::vector<double>& row = rows.emplace_back();
+        for (std::size_t k = 0; k < table.row(i).size(); ++k) row.push_back(table.row(i).at(k));
+    }
+    return rows;
+}
+
+// Closes the next message box that opens, keeping its title and text.
+class MessageBoxCatcher : public QObject {
+  public:
+    MessageBoxCatcher() {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                title = box->windowTitle();
+                text = box->text();
+                timer_.stop();
+                box->accept();
+            }
+        });
+        timer_.start(10);
+    }
+    QString title;
+    QString text;
+
+  private:
+    QTimer timer_;
+};
+
+int pixels_near(const QImage& image, const QRect& area, QRgb colour) {
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            count += std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) +
+                         std::abs(qBlue(p) - qBlue(colour)) <
+                     30;
+        }
+    }
+    return count;
+}
+
+// The cursor's pixels in canvas column x, away from the read-out's box.
+int cursor_pixels(const QImage& image, int x, const QRectF& box = QRectF()) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        if (y >= box.top() - 1 && y <= box.bottom() + 1) continue;
+        count += (image.pixel(x, y) & 0xffffff) == 0xaaaaaau;
+    }
+    return count;
+}
+
+// Whether any column of the canvas is mostly the cursor's grey: grid lines run across, and
+// grid labels are short.
+bool cursor_shown(QWidget* canvas) {
+    const QImage image = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int x = 0; x < image.width(); ++x) {
+        if (cursor_pixels(image, x) > image.height() / 2) return true;
+    }
+    return false;
+}
+
+// Ticks that bring series in, as the running plot has them: the side panel and the canvas take
+// their new sizes between ticks.
+void tick_laid_out(Plot& plot, int from, int to) {
+    for (int k = from; k <= to; ++k) tick(plot, message_at(k));
+    QCoreApplication::processEvents();
+    tick(plot, message_at(to + 1));
+}
+
+}  // namespace
+
+class CanvasMenuTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void offersItsThreeActions();
+    void pictureIsTheCanvasAtItsPixelRatio_data();
+    void pictureIsTheCanvasAtItsPixelRatio();
+    void exportedDataReadsBackAsTheShownHistory_data();
+    void exportedDataReadsBackAsTheShownHistory();
+    void failedWriteShowsItsReason_data();
+    void failedWriteShowsItsReason();
+};
+
+void CanvasMenuTest::offersItsThreeActions() {
+    ShownPlot fixture;
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    QCOMPARE(fixture.canvas()->contextMenuPolicy(), Qt::CustomContextMenu);
+    QStringList actions;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu != nullptr);
+        for (const QAction* action : menu->actions()) actions << action->text();
+        menu->close();
+    });
+    emit fixture.canvas()->customContextMenuRequested(QPoint(20, 20));
+    QCOMPARE(actions, QStringList({"Save Image…", "Copy Image", "Export Data…"}));
+}
+
+void CanvasMenuTest::pictureIsTheCanvasAtItsPixelRatio_data() {
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("ratio 1") << qreal(1);
+    QTest::newRow("ratio 2") << qreal(2);
+}
+
+void CanvasMenuTest::pictureIsTheCanvasAtItsPixelRatio() {
+    QFETCH(qreal, ratio);
+    ShownPlot fixture(ratio);
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    QCOMPARE(fixture.canvas()->devicePixelRatioF(), ratio);
+    for (int k = 0; k < 150; ++k) tick(fixture.plot, "a: " + std::to_string(std::sin(k * 0.1)));
+    const QImage picture = fixture.menu()->picture();
+    QCOMPARE(picture.size(), fixture.canvas()->size() * ratio);
+    QCOMPARE(picture.devicePixelRatio(), ratio);
+    QVERIFY(pixels_near(picture, picture.rect(), 0xcc6666) > 100 * ratio);
+
+    const QTemporaryDir dir;
+    const QString path = dir.filePath("plot.png");
+    QVERIFY(fixture.menu()->save_image(picture, path));
+    QImage saved(path);
+    QCOMPARE(saved.size(), picture.size());
+    saved.setDevicePixelRatio(ratio);
+    QCOMPARE(saved.convertToFormat(QImage::Format_RGB32),
+             picture.convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"plot.png"}));
+
+    fixture.menu()->copy_image(picture);
+    QImage copied = QGuiApplication::clipboard()->image();
+    QCOMPARE(copied.size(), picture.size());
+    copied.setDevicePixelRatio(ratio);
+    QCOMPARE(copied.convertToFormat(QImage::Format_RGB32),
+             picture.convertToFormat(QImage::Format_RGB32));
+}
+
+void CanvasMenuTest::exportedDataReadsBackAsTheShownHistory_data() {
+    QTest::addColumn<bool>("paused");
+    QTest::newRow("running") << false;
+    QTest::newRow("paused, samples taken since") << true;
+}
+
+// Paused, the history goes on taking samples: what is exported is what the curves show.
+void CanvasMenuTest::exportedDataReadsBackAsTheShownHistory() {
+    QFETCH(bool, paused);
+    ShownPlot fixture;
+    Plot& plot = fixture.plot;
+    for (int k = 1; k <= 130; ++k) tick(plot, message_at(k));
+    const std::vector<std::vector<double>> shown = history_of(plot);
+    if (paused) {
+        plot.pause();
+        for (int k = 0; k < 150; ++k) {
+            plot.plotloop();
+            plot.draw();
+        }
+        QVERIFY(history_of(plot) != shown);
+    }
+    const QTemporaryDir dir;
+    const QString path = dir.filePath("plot.csv");
+    QVERIFY(fixture.menu()->export_data(plot.shown_history(), path));
+    std::ifstream file(path.toStdString(), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const auto records = vantrel::testing::read_csv(text);
+    QCOMPARE(records.size(), std::size_t{101});
+    QCOMPARE(records[0], (std::vector<std::string>{"sample", "a,\"b\"", "c"}));
+    for (std::size_t k = 0; k < 100; ++k) {
+        const std::vector<std::string>& record = records[k + 1];
+        QCOMPARE(record.size(), std::size_t{3});
+        QCOMPARE(record[0], std::to_string(k));
+        for (std::size_t i = 0; i < 2; ++i) {
+            double value = 0;
+            const auto result =
+                std::from_chars(record[i + 1].data(), record[i + 1].data() + record[i + 1].size(), value);
+            QVERIFY(result.ec == std::errc() && result.ptr == record[i + 1].data() + record[i + 1].size());
+            QCOMPARE(value, shown[i][k]);
+        }
+    }
+}
+
+void CanvasMenuTest::failedWriteShowsItsReason_data() {
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("reason");
+    const QString missing = QDir::temp().filePath("vantrel-no-such-folder-%1/plot.").arg(getpid());
+    QTest::newRow("image, folder missing") << "image" << missing + "png" << "No such file";
+    QTest::newRow("data, folder missing") << "data" << missing + "csv" << "No such file";
+    QTest::newRow("image, folder is a file") << "image" << "/etc/hostname/plot.png" << "Not a directory";
+    QTest::newRow("data, folder is a file") << "data" << "/etc/hostname/plot.csv" << "Not a directory";
+}
+
+void CanvasMenuTest::failedWriteShowsItsReason() {
+    QFETCH(QString, what);
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    ShownPlot fixture;
+    tick(fixture.plot, "a: 1");
+    MessageBoxCatcher box;
+    const bool written = what == "image"
+                             ? fixture.menu()->save_image(fixture.menu()->picture(), path)
+                             : fixture.menu()->export_data(fixture.plot.shown_history(), path);
+    QVERIFY(!written);
+    QCOMPARE(box.title, QString("Error"));
+    QVERIFY2(box.text.contains(path) && box.text.contains(reason), qPrintable(box.text));
+    QVERIFY(!QFile::exists(path));
+}
+
+class ReadOutTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void showsEachSeriesValueAtTheColumn_data();
+    void showsEachSeriesValueAtTheColumn();
+    void nothingIsDrawnWhileRunning();
+};
+
+void ReadOutTest::showsEachSeriesValueAtTheColumn_data() {
+    QTest::addColumn<double>("x");  // share of the canvas's width
+    QTest::addColumn<int>("column");
+    QTest::newRow("left edge") << 0.0 << 0;
+    QTest::newRow("middle") << 0.5 << 50;
+    QTest::newRow("right edge") << 0.999 << 99;
+}
+
+// 130 samples, then a pause and 150 more: column k still shows sample 31 + k.
+void ReadOutTest::showsEachSeriesValueAtTheColumn() {
+    QFETCH(double, x);
+    QFETCH(int, column);
+    ShownPlot fixture;
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    Plot& plot = fixture.plot;
+    PlotCanvas* canvas = fixture.canvas();
+    tick_laid_out(plot, 1, 129);
+    plot.pause();
+    for (int k = 0; k < 150; ++k) {
+        plot.plotloop();
+        plot.draw();
+    }
+    QVERIFY(canvas->hasMouseTracking());
+    const QPoint at(static_cast<int>(x * canvas->width()), canvas->height() / 2);
+    QTest::mouseMove(canvas, at);
+    QTRY_VERIFY(canvas->read_out().has_value() && canvas->read_out()->column == std::size_t(column));
+    const vantrel::ReadOutView& view = *canvas->read_out();
+    const int sample = 31 + column;
+    const std::vector<QString> texts = {QString("a,\"b\": %1").arg(sample),
+                                        QString::fromStdString("c: " + vantrel::format_general(sample / 3.0, 4))};
+    QCOMPARE(view.texts.size(), texts.size());
+    QCOMPARE(view.texts[0].text, texts[0]);
+    QCOMPARE(view.texts[1].text, texts[1]);
+    QCOMPARE(view.texts[0].colour, QColor("#cc6666"));
+    QCOMPARE(view.texts[1].colour, QColor("#66cccc"));
+    QVERIFY(QRectF(canvas->rect()).contains(view.box));
+
+    // Drawn: the cursor through the column's points, the texts in their series' colours.
+    const QImage image = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int cursor = static_cast<int>(std::floor(view.cursor_x));
+    QCOMPARE(cursor, std::min(canvas->width() - 1,
+                              static_cast<int>(vantrel::read_out_x(column, plot.model().w(), 100))));
+    QVERIFY(cursor_pixels(image, cursor, view.box) > canvas->height() - view.box.height() - 4);
+    const QFontMetricsF metrics(canvas->font());
+    for (std::size_t i = 0; i < 2; ++i) {
+        const QRect text_area = QRectF(view.texts[i].top_left,
+                                       QSizeF(metrics.horizontalAdvance(view.texts[i].text),
+                                              metrics.height()))
+                                    .toAlignedRect();
+        QVERIFY(pixels_near(image, text_area, view.texts[i].colour.rgb()) > 10);
+        QCOMPARE(pixels_near(image, text_area, view.texts[1 - i].colour.rgb()), 0);
+    }
+}
+
+void ReadOutTest::nothingIsDrawnWhileRunning() {
+    ShownPlot fixture;
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    Plot& plot = fixture.plot;
+    PlotCanvas* canvas = fixture.canvas();
+    auto* side = plot.findChild<QGroupBox*>();
+    tick_laid_out(plot, 1, 129);
+    const QPoint middle(canvas->width() / 2, canvas->height() / 2);
+    const QImage before = canvas->grab().toImage();
+
+    // Running: the mouse is not even followed.
+    QTest::mouseMove(canvas, middle);
+    QTest::mouseMove(canvas, middle + QPoint(3, 1));
+    QVERIFY(!canvas->hasMouseTracking());
+    QVERIFY(!canvas->read_out().has_value());
+    QCOMPARE(canvas->grab().toImage(), before);
+
+    plot.pause();
+    plot.plotloop();
+    QTest::mouseMove(canvas, middle);
+    QTRY_VERIFY(canvas->read_out().has_value());
+    QVERIFY(cursor_shown(canvas));
+
+    // Leaving the canvas hides it; coming back shows it again.
+    QTest::mouseMove(side, QPoint(5, 5));
+    QTRY_VERIFY(!canvas->read_out().has_value());
+    QVERIFY(!cursor_shown(canvas));
+    QTest::mouseMove(canvas, middle);
+    QTRY_VERIFY(canvas->read_out().has_value());
+
+    // Running again hides it and stops following the mouse.
+    tick(plot, message_at(131));
+    QVERIFY(!canvas->read_out().has_value());
+    QVERIFY(!canvas->hasMouseTracking());
+    QTest::mouseMove(canvas, middle + QPoint(8, 0));
+    QVERIFY(!canvas->read_out().has_value());
+    QVERIFY(!cursor_shown(canvas));
+}
+
+int main(int argc, char** argv) {
+    const std::filesystem::path config =
+        std::filesystem::temp_directory_path() / ("vantrel-screens-" + std::to_string(getpid()) + ".json");
+    std::ofstream(config) << screens_config;
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.c_str());
+    QApplication app(argc, argv);
+    std::filesystem::remove(config);
+    CanvasMenuTest menu;
+    ReadOutTest read_out;
+    return QTest::qExec(&menu, argc, argv) | QTest::qExec(&read_out, argc, argv);
+}
+
+#include "canvas_tools_test.moc"
