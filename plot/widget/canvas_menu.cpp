@@ -32,8 +32,8 @@ bool CanvasMenu::save_image(const QImage& picture, const QString& path) {
     }
     QImageWriter writer(&file, "png");
     if (!writer.write(picture)) {
-        const QString reason = file.error() != QFileDevice::NoError ? file.errorString()
-                                                                    : writer.errorString();
+        const QString reason =
+            file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
         file.cancelWriting();
         report(path, reason);
         return false;
@@ -113,7 +113,7 @@ QString CanvasMenu::ask_path(const QString& title, const QString& name, const QS
 void CanvasMenu::report(const QString& path, const QString& reason) {
     const QString text =
         path.isEmpty() ? reason : QStringLiteral("Could not write %1: %2").arg(path, reason);
-    QMessageBox::critical(canvas_->window(), "Error", text);
+    QMessageBox::warning(canvas_->window(), "Error", text);
 }
 
 }  // namespace vantrel

@@ -19,8 +19,9 @@ const QColor box_border(0x45, 0x45, 0x45);
 
 QString line_text(const ReadOutLine& line, const QFontMetricsF& metrics, double room) {
     const QString value = ": " + QString::fromStdString(line.value);
-    const QString label = metrics.elidedText(QString::fromStdString(line.label), Qt::ElideRight,
-                                             std::max(0.0, room - metrics.horizontalAdvance(value)));
+    const QString label =
+        metrics.elidedText(QString::fromStdString(line.label), Qt::ElideRight,
+                           std::max(0.0, room - metrics.horizontalAdvance(value)));
     return label + value;
 }
 
@@ -44,7 +45,8 @@ ReadOutView read_out_view(const ShownHistory& shown, QPointF mouse, QSizeF canva
     const std::vector<ReadOutLine> lines = read_out_lines(shown, view.column);
     const QFontMetricsF metrics(font);
     const double line_height = std::ceil(metrics.lineSpacing());
-    const ReadOutGrid grid = read_out_grid(lines.size(), line_height, canvas.width(), canvas.height());
+    const ReadOutGrid grid =
+        read_out_grid(lines.size(), line_height, canvas.width(), canvas.height());
     std::vector<double> widths;
     for (const ReadOutLine& line : lines) {
         view.texts.push_back({line_text(line, metrics, grid.max_text_width),

@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -17,7 +18,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "canvas_menu.h"
@@ -81,7 +81,8 @@ std::vector<std::vector<double>> history_of(const Plot& plot) {
     const vantrel::SeriesTable& table = plot.model().table();
     for (std::size_t i = 0; i < table.size(); ++i) {
         std::vector<double>& row = rows.emplace_back();
-        for (std::size_t k = 0; k < table.row(i).size(); ++k) row.push_back(table.row(i).at(k));
+        for (std::size_t k = 0; k < table.row(i).size(); ++k)
+            row.push_back(table.row(i).at(k));
     }
     return rows;
 }
@@ -143,7 +144,8 @@ bool cursor_shown(QWidget* canvas) {
 // Ticks that bring series in, as the running plot has them: the side panel and the canvas take
 // their new sizes between ticks.
 void tick_laid_out(Plot& plot, int from, int to) {
-    for (int k = from; k <= to; ++k) tick(plot, message_at(k));
+    for (int k = from; k <= to; ++k)
+        tick(plot, message_at(k));
     QCoreApplication::processEvents();
     tick(plot, message_at(to + 1));
 }
@@ -170,7 +172,8 @@ void CanvasMenuTest::offersItsThreeActions() {
     QTimer::singleShot(0, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QVERIFY(menu != nullptr);
-        for (const QAction* action : menu->actions()) actions << action->text();
+        for (const QAction* action : menu->actions())
+            actions << action->text();
         menu->close();
     });
     emit fixture.canvas()->customContextMenuRequested(QPoint(20, 20));
@@ -188,7 +191,8 @@ void CanvasMenuTest::pictureIsTheCanvasAtItsPixelRatio() {
     ShownPlot fixture(ratio);
     QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
     QCOMPARE(fixture.canvas()->devicePixelRatioF(), ratio);
-    for (int k = 0; k < 150; ++k) tick(fixture.plot, "a: " + std::to_string(std::sin(k * 0.1)));
+    for (int k = 0; k < 150; ++k)
+        tick(fixture.plot, "a: " + std::to_string(std::sin(k * 0.1)));
     const QImage picture = fixture.menu()->picture();
     QCOMPARE(picture.size(), fixture.canvas()->size() * ratio);
     QCOMPARE(picture.devicePixelRatio(), ratio);
@@ -223,7 +227,8 @@ void CanvasMenuTest::exportedDataReadsBackAsTheShownHistory() {
     QFETCH(bool, paused);
     ShownPlot fixture;
     Plot& plot = fixture.plot;
-    for (int k = 1; k <= 130; ++k) tick(plot, message_at(k));
+    for (int k = 1; k <= 130; ++k)
+        tick(plot, message_at(k));
     const std::vector<std::vector<double>> shown = history_of(plot);
     if (paused) {
         plot.pause();
@@ -237,7 +242,8 @@ void CanvasMenuTest::exportedDataReadsBackAsTheShownHistory() {
     const QString path = dir.filePath("plot.csv");
     QVERIFY(fixture.menu()->export_data(plot.shown_history(), path));
     std::ifstream file(path.toStdString(), std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
     const auto records = vantrel::testing::read_csv(text);
     QCOMPARE(records.size(), std::size_t{101});
     QCOMPARE(records[0], (std::vector<std::string>{"sample", "a,\"b\"", "c"}));
@@ -247,9 +253,10 @@ void CanvasMenuTest::exportedDataReadsBackAsTheShownHistory() {
         QCOMPARE(record[0], std::to_string(k));
         for (std::size_t i = 0; i < 2; ++i) {
             double value = 0;
-            const auto result =
-                std::from_chars(record[i + 1].data(), record[i + 1].data() + record[i + 1].size(), value);
-            QVERIFY(result.ec == std::errc() && result.ptr == record[i + 1].data() + record[i + 1].size());
+            const auto result = std::from_chars(record[i + 1].data(),
+                                                record[i + 1].data() + record[i + 1].size(), value);
+            QVERIFY(result.ec == std::errc() &&
+                    result.ptr == record[i + 1].data() + record[i + 1].size());
             QCOMPARE(value, shown[i][k]);
         }
     }
@@ -260,10 +267,16 @@ void CanvasMenuTest::failedWriteShowsItsReason_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("reason");
     const QString missing = QDir::temp().filePath("vantrel-no-such-folder-%1/plot.").arg(getpid());
-    QTest::newRow("image, folder missing") << "image" << missing + "png" << "No such file";
-    QTest::newRow("data, folder missing") << "data" << missing + "csv" << "No such file";
-    QTest::newRow("image, folder is a file") << "image" << "/etc/hostname/plot.png" << "Not a directory";
-    QTest::newRow("data, folder is a file") << "data" << "/etc/hostname/plot.csv" << "Not a directory";
+    QTest::newRow("image, folder missing") << "image" << missing + "png"
+                                           << "No such file";
+    QTest::newRow("data, folder missing") << "data" << missing + "csv"
+                                          << "No such file";
+    QTest::newRow("image, folder is a file") << "image"
+                                             << "/etc/hostname/plot.png"
+                                             << "Not a directory";
+    QTest::newRow("data, folder is a file") << "data"
+                                            << "/etc/hostname/plot.csv"
+                                            << "Not a directory";
 }
 
 void CanvasMenuTest::failedWriteShowsItsReason() {
@@ -315,11 +328,13 @@ void ReadOutTest::showsEachSeriesValueAtTheColumn() {
     QVERIFY(canvas->hasMouseTracking());
     const QPoint at(static_cast<int>(x * canvas->width()), canvas->height() / 2);
     QTest::mouseMove(canvas, at);
-    QTRY_VERIFY(canvas->read_out().has_value() && canvas->read_out()->column == std::size_t(column));
+    QTRY_VERIFY(canvas->read_out().has_value() &&
+                canvas->read_out()->column == std::size_t(column));
     const vantrel::ReadOutView& view = *canvas->read_out();
     const int sample = 31 + column;
-    const std::vector<QString> texts = {QString("a,\"b\": %1").arg(sample),
-                                        QString::fromStdString("c: " + vantrel::format_general(sample / 3.0, 4))};
+    const std::vector<QString> texts = {
+        QString("a,\"b\": %1").arg(sample),
+        QString::fromStdString("c: " + vantrel::format_general(sample / 3.0, 4))};
     QCOMPARE(view.texts.size(), texts.size());
     QCOMPARE(view.texts[0].text, texts[0]);
     QCOMPARE(view.texts[1].text, texts[1]);
@@ -330,15 +345,15 @@ void ReadOutTest::showsEachSeriesValueAtTheColumn() {
     // Drawn: the cursor through the column's points, the texts in their series' colours.
     const QImage image = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const int cursor = static_cast<int>(std::floor(view.cursor_x));
-    QCOMPARE(cursor, std::min(canvas->width() - 1,
-                              static_cast<int>(vantrel::read_out_x(column, plot.model().w(), 100))));
+    QCOMPARE(cursor, std::min(canvas->width() - 1, static_cast<int>(vantrel::read_out_x(
+                                                       column, plot.model().w(), 100))));
     QVERIFY(cursor_pixels(image, cursor, view.box) > canvas->height() - view.box.height() - 4);
     const QFontMetricsF metrics(canvas->font());
     for (std::size_t i = 0; i < 2; ++i) {
-        const QRect text_area = QRectF(view.texts[i].top_left,
-                                       QSizeF(metrics.horizontalAdvance(view.texts[i].text),
-                                              metrics.height()))
-                                    .toAlignedRect();
+        const QRect text_area =
+            QRectF(view.texts[i].top_left,
+                   QSizeF(metrics.horizontalAdvance(view.texts[i].text), metrics.height()))
+                .toAlignedRect();
         QVERIFY(pixels_near(image, text_area, view.texts[i].colour.rgb()) > 10);
         QCOMPARE(pixels_near(image, text_area, view.texts[1 - i].colour.rgb()), 0);
     }
@@ -384,8 +399,8 @@ void ReadOutTest::nothingIsDrawnWhileRunning() {
 }
 
 int main(int argc, char** argv) {
-    const std::filesystem::path config =
-        std::filesystem::temp_directory_path() / ("vantrel-screens-" + std::to_string(getpid()) + ".json");
+    const std::filesystem::path config = std::filesystem::temp_directory_path() /
+                                         ("vantrel-screens-" + std::to_string(getpid()) + ".json");
     std::ofstream(config) << screens_config;
     qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.c_str());
     QApplication app(argc, argv);
