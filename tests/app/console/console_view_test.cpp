@@ -4,11 +4,13 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextLayout>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "console_view.h"
 
+using vantrel::ConsoleText;
 using vantrel::ConsoleView;
 
 namespace {
@@ -27,6 +29,39 @@ int layout_rows(const ConsoleView& view, const QString& text) {
     }
     layout.endLayout();
     return layout.lineCount();
+}
+
+// A text layout of the whole of `text` as the console lays out a line, rows a line height apart.
+std::unique_ptr<QTextLayout> whole_layout(const ConsoleView& view, const QString& text) {
+    auto layout = std::make_unique<QTextLayout>(text, view.font(), view.viewport());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAnywhere);
+    layout->setTextOption(option);
+    layout->beginLayout();
+    const int line_height = QFontMetrics(view.font(), view.viewport()).lineSpacing();
+    for (int row = 0;; ++row) {
+        QTextLine line = layout->createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(view.viewport()->width() - 2 * margin);
+        line.setPosition(QPointF(0, row * line_height));
+    }
+    layout->endLayout();
+    return layout;
+}
+
+// A line whose rows the console cannot count without laying it out: each tab reaches the next
+// tab stop, so it takes several rows although its characters would fit in one.
+std::string tabbed_line(int index) {
+    std::string line = std::to_string(index);
+    for (int k = 0; k < 12; ++k)
+        line += "\xc2\xb0\t";
+    return line;
+}
+
+// The screen row of line `line` in the view.
+long long screen_row(const ConsoleView& view, std::size_t line) {
+    return static_cast<long long>(view.content().first_row(line)) -
+           view.verticalScrollBar()->value();
 }
 
 }  // namespace
@@ -234,6 +269,112 @@ class ConsoleViewTest : public QObject {
         view_->verticalScrollBar()->setValue(0);  // the selection's start, painted anew
         QCoreApplication::processEvents();
         QVERIFY(viewport->grab().toImage() != whole);
+    }
+
+    // A zoom lays out only the lines near the screen; the rest keep their estimates until they
+    // come near it. What is shown is laid out in full, and the end stays in view.
+    void a_zoom_lays_out_only_what_is_near_the_screen() {
+        std::vector<std::string> lines;
+        for (int i = 0; i < 3000; ++i)
+            lines.push_back(tabbed_line(i));
+        view_->append_records(lines);
+        view_->scroll_to_end();
+        view_->set_font_size(24);
+        QScrollBar* bar = view_->verticalScrollBar();
+        QCOMPARE(bar->value(), bar->maximum());
+        const ConsoleText& content = view_->content();
+        const std::size_t last = content.line_count() - 2;
+        for (std::size_t i = last - 5; i <= last; ++i) {
+            QCOMPARE(content.rows(i), static_cast<std::uint64_t>(
+                                          layout_rows(*view_, QString::fromStdString(lines[i]))));
+        }
+        QVERIFY(content.rows(last) > 1);
+        // Still the estimate, far from the screen.
+        QVERIFY(content.rows(0) <
+                static_cast<std::uint64_t>(layout_rows(*view_, QString::fromStdString(lines[0]))));
+        QCOMPARE(screen_row(*view_, last + 1) + 1, static_cast<long long>(bar->pageStep()));
+    }
+
+    // Lines above the screen are laid out a page ahead, so that scrolling up through estimated
+    // lines moves what is shown by exactly the step taken, and nothing jumps (the scroll bar's
+    // value, a row number, moves as rows above are corrected).
+    void scrolling_up_through_estimates_moves_by_the_step_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("line by line") << int(Qt::Key_Up);
+        QTest::newRow("page by page") << int(Qt::Key_PageUp);
+    }
+    void scrolling_up_through_estimates_moves_by_the_step() {
+        QFETCH(int, key);
+        std::vector<std::string> lines;
+        for (int i = 0; i < 150; ++i)
+            lines.push_back(tabbed_line(i));
+        view_->append_records(lines);
+        view_->scroll_to_end();
+        view_->set_font_size(22);
+        QScrollBar* bar = view_->verticalScrollBar();
+        const ConsoleText& content = view_->content();
+        const long long step = key == Qt::Key_Up ? 1 : bar->pageStep();
+        for (int k = 0; k < 1000 && bar->value() > 2 * bar->pageStep(); ++k) {
+            // A line that starts on screen, below the top.
+            const std::size_t line =
+                content.line_at_row(static_cast<std::uint64_t>(bar->value()) + 1) + 1;
+            const long long before = screen_row(*view_, line);
+            QTest::keyClick(view_.get(), static_cast<Qt::Key>(key));
+            QCOMPARE(screen_row(*view_, line), before + step);
+        }
+        QVERIFY(bar->value() <= 2 * bar->pageStep());  // the loop went all the way up
+    }
+
+    // A line too long to lay out at once is laid out in pieces, only those in view: it must
+    // look and select as the line laid out whole.
+    void a_long_line_looks_as_laid_out_whole_data() {
+        QTest::addColumn<int>("top");  // -1: the end
+        QTest::newRow("its end") << -1;
+        QTest::newRow("across a piece's edge") << 120;
+        QTest::newRow("its start") << 0;
+    }
+    void a_long_line_looks_as_laid_out_whole() {
+        QFETCH(int, top);
+        const QString line = QString::fromUtf8(
+                                 "23.5\xc2\xb0"
+                                 "C;")
+                                 .repeated(1500);
+        view_->append_records({line.toStdString()});
+        QScrollBar* bar = view_->verticalScrollBar();
+        bar->setValue(top < 0 ? bar->maximum() : top);
+        QCoreApplication::processEvents();
+        const auto whole = whole_layout(*view_, line);
+        QCOMPARE(view_->content().rows(0), static_cast<std::uint64_t>(whole->lineCount()));
+
+        QWidget* viewport = view_->viewport();
+        const QImage shown = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage expected(shown.size(), QImage::Format_RGB32);
+        expected.fill(view_->palette().base().color());
+        const int line_height = QFontMetrics(view_->font(), viewport).lineSpacing();
+        {
+            QPainter painter(&expected);
+            painter.setClipRect(0, margin, viewport->width(), viewport->height() - margin);
+            painter.setPen(view_->palette().text().color());
+            whole->draw(&painter, QPointF(margin, margin - bar->value() * line_height));
+        }
+        QCOMPARE(shown, expected);
+
+        // From the second screen row's start to the fourth one's sixth character.
+        const QFontMetricsF metrics(view_->font());
+        const auto row_start = [&](int screen) {
+            return whole->lineAt(bar->value() + screen).textStart();
+        };
+        const int from = row_start(1);
+        const int to = row_start(3) + 6;
+        const auto at = [&](int screen, int offset) {
+            const QString before = line.mid(row_start(screen), offset - row_start(screen));
+            return QPoint(margin + static_cast<int>(metrics.horizontalAdvance(before)),
+                          margin + line_height * screen + line_height / 2);
+        };
+        QTest::mousePress(viewport, Qt::LeftButton, {}, at(1, from));
+        QTest::mouseMove(viewport, at(3, to));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, at(3, to));
+        QCOMPARE(view_->selected_text(), line.mid(from, to - from));
     }
 
   private:
