@@ -8,6 +8,7 @@ cpack=$1
 config=$2
 scratch=$3
 version=$4
+source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 fail() {
     echo "FAIL: $*"
@@ -69,6 +70,38 @@ for entry in vantrel-serial-tool vantrel-plot-demo; do
     icon_name=$(desktop_value "$file" Icon)
     [ -f "$icon_dir/$icon_name.svg" ] || fail "$entry.desktop shows icon '$icon_name', not installed"
 done
+
+doc_dir=$root/usr/share/doc/vantrel-serial-tool
+cmp -s "$doc_dir/copyright" "$source_dir/LICENSE" ||
+    fail "usr/share/doc/vantrel-serial-tool/copyright is not the LICENSE file"
+
+metainfo=$root/usr/share/metainfo/example.vantrel.serial_tool.metainfo.xml
+[ -f "$metainfo" ] || fail "usr/share/metainfo holds no metainfo of the tool"
+appstreamcli validate --no-net "$metainfo" || fail "the metainfo does not validate"
+grep -q "<release version=\"$version\"" "$metainfo" ||
+    fail "the metainfo's releases do not name version $version"
+# Software centres find the application through the desktop entry that the metainfo names.
+launchable=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$metainfo")
+[ -f "$root/usr/share/applications/$launchable" ] ||
+    fail "the metainfo launches '$launchable', which is not installed"
+# The screenshots it names are the README's pictures.
+for picture in $(sed -n 's|.*<image>.*/\([^/]*\)</image>.*|\1|p' "$metainfo"); do
+    [ -f "$source_dir/docs/$picture" ] || fail "the metainfo names a screenshot $picture not in docs/"
+done
+
+for program in vantrel-serial-tool vantrel-plot-demo vantrel-device-sim; do
+    page=$root/usr/share/man/man1/$program.1.gz
+    [ -f "$page" ] || fail "usr/share/man/man1/$program.1.gz is missing"
+    zcat "$page" | groff -man -Tascii -P-bcou -ww >"$scratch/$program.txt" 2>"$scratch/$program.warnings" ||
+        fail "$program.1 does not format"
+    [ ! -s "$scratch/$program.warnings" ] ||
+        fail "$program.1 formats with warnings: $(cat "$scratch/$program.warnings")"
+    # Made from the program's own --help and --version.
+    grep -q -- '--version' "$scratch/$program.txt" || fail "$program.1 does not show --version"
+    grep -q "$program $version" "$scratch/$program.txt" || fail "$program.1 does not name $version"
+done
+grep -q -- '--port' "$scratch/vantrel-serial-tool.txt" || fail "vantrel-serial-tool.1 does not show --port"
+grep -q -- '--replay' "$scratch/vantrel-device-sim.txt" || fail "vantrel-device-sim.1 does not show --replay"
 
 # Each window must outlive two seconds and end by the time-out's signal (status 124): an early exit
 # or a crash on the way to the main loop ends it sooner, with another status.
