@@ -1,10 +1,6 @@
 // Ingest through the real reader thread into the real console, with a pseudo-terminal peer in a
-// child process playing the device. Prints what reaches the console, what the polling design
-// can carry at most, the tool's CPU cost, the longest stall of the GUI loop, and the console's
-// memory and append cost over a million records.
-#include <fcntl.h>
-#include <pty.h>
-#include <sys/ioctl.h>
+// child process playing the device. Prints what reaches the console, the tool's CPU cost, the
+// longest stall of the GUI loop, and the console's memory and append cost over a million records.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,34 +29,13 @@ using vantrel::bench::rss_kib;
 namespace {
 
 constexpr std::size_t record_size = 40;
-constexpr double pass_period_s = 0.033;
+// What the window appends to its console at a time.
+constexpr std::size_t window_piece_records = 256;
 
 std::string record(long index) {
     std::string text = "record " + std::to_string(index);
     text.resize(record_size - 1, '.');
     return text + '\n';
-}
-
-// How many bytes a pseudo-terminal holds for a reader that does not read: what one pass can
-// find waiting at most.
-std::size_t pty_capacity_per_pass() {
-    int master = -1;
-    int slave = -1;
-    ::openpty(&master, &slave, nullptr, nullptr, nullptr);
-    termios tio{};
-    ::tcgetattr(slave, &tio);
-    ::cfmakeraw(&tio);
-    ::tcsetattr(slave, TCSANOW, &tio);
-    ::fcntl(master, F_SETFL, O_NONBLOCK);
-    const std::string chunk(record_size, 'x');
-    while (::write(master, chunk.data(), chunk.size()) > 0) {
-    }
-    std::this_thread::sleep_for(100ms);
-    int waiting = 0;
-    ::ioctl(slave, FIONREAD, &waiting);
-    ::close(slave);
-    ::close(master);
-    return static_cast<std::size_t>(waiting);
 }
 
 // Writes `count` records (or records for `seconds`) paced at `bytes_per_second` (0: as fast as
@@ -145,10 +120,12 @@ IngestResult ingest(double seconds, double bytes_per_second) {
     heartbeat.stop();
     waitpid(child, nullptr, 0);
     result.records = console_lines(console) - 1;  // less the "end" line
-    const std::string last_shown(
-        console->content().line(static_cast<std::size_t>(result.records - 1)));
-    result.all_arrived =
-        window.messagebuffer() == "end" && last_shown + "\n" == record(result.records - 1);
+    // Every record, once and in order.
+    result.all_arrived = window.messagebuffer() == "end";
+    for (long index = 0; result.all_arrived && index < result.records; ++index) {
+        const std::string shown(console->content().line(static_cast<std::size_t>(index)));
+        result.all_arrived = shown + "\n" == record(index);
+    }
     result.longest_stall_ms = std::max(0.0, longest_gap_ms - 5.0);
     window.findChild<QPushButton*>(QStringLiteral("run"))->click();
     return result;
@@ -203,12 +180,7 @@ AppendResult append_million(std::size_t batch_records) {
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const std::size_t per_pass = pty_capacity_per_pass();
     QApplication app(argc, argv);
-
-    const double ceiling_bytes_per_s = static_cast<double>(per_pass) / pass_period_s;
-    std::printf("polling ceiling: %zu bytes per pass / %.3f s = %.0f bytes/s (%.0f records/s)\n",
-                per_pass, pass_period_s, ceiling_bytes_per_s, ceiling_bytes_per_s / record_size);
 
     const IngestResult paced = ingest(10, 11520);
     const IngestResult flood = ingest(10, 0);
@@ -222,21 +194,19 @@ int main(int argc, char* argv[]) {
             static_cast<double>(r.records) * record_size / r.seconds, r.all_arrived ? "yes" : "no",
             r.cpu, r.cpu / mb, r.longest_stall_ms);
     }
-    const double flood_ratio =
-        static_cast<double>(flood.records) * record_size / flood.seconds / ceiling_bytes_per_s;
-    std::printf("(b) reaches %.1f %% of the polling ceiling\n", 100 * flood_ratio);
+    const double flood_bytes_per_s =
+        static_cast<double>(flood.records) * record_size / flood.seconds;
 
-    const AppendResult append = append_million(std::max<std::size_t>(1, per_pass / record_size));
+    const AppendResult append = append_million(window_piece_records);
     std::printf(
         "console append, batches of %zu: records 1-100000 %.0f ns each, 900001-1000000 %.0f ns "
         "each; memory %.0f bytes per record = %.1f MB per million records\n",
-        per_pass / record_size, append.first_ns_per_record, append.last_ns_per_record,
+        window_piece_records, append.first_ns_per_record, append.last_ns_per_record,
         append.bytes_per_record, append.bytes_per_record);
 
     const bool all = paced.all_arrived && flood.all_arrived;
     std::printf("target every_record_reaches_console: %d (goal >= 1)\n", all ? 1 : 0);
-    std::printf("target flood_share_of_polling_ceiling_percent: %.1f (goal >= 90)\n",
-                100 * flood_ratio);
+    std::printf("target flood_bytes_per_s: %.0f (goal >= 1000000)\n", flood_bytes_per_s);
     std::printf("target longest_gui_stall_ms: %.1f (goal <= 50)\n",
                 std::max(paced.longest_stall_ms, flood.longest_stall_ms));
     std::printf("target console_append_cost_ratio: %.2f (goal <= 1.5)\n",

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,7 +12,9 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <iostream>
+#include <iterator>
 #include <thread>
 
 #include "console_view.h"
@@ -24,6 +27,23 @@
 
 namespace vantrel {
 
+namespace {
+
+// Records appended to the console at a time; the GUI's time is looked at between pieces.
+constexpr std::size_t piece_records = 256;
+// The GUI's time given to one batch before its other work has a turn.
+constexpr qint64 slice_ms = 16;
+
+}  // namespace
+
+// What one hand-over of the reader brings, cut into pieces.
+struct MainWindow::Batch {
+    std::vector<std::vector<std::string>> pieces;
+    std::string latest;
+    std::shared_ptr<const RunFlag> run;
+    std::shared_ptr<Latest<std::string>> messagebuffer;
+};
+
 // Carries a reader's requests to this window's GUI thread.
 class MainWindow::Sink : public ReaderSink {
   public:
@@ -33,11 +53,19 @@ class MainWindow::Sink : public ReaderSink {
     std::future<void> show_records(std::vector<std::string> records,
                                    std::shared_ptr<const RunFlag> run,
                                    std::shared_ptr<Latest<std::string>> messagebuffer) override {
-        return gui_->start([this, records = std::move(records), run = std::move(run),
-                            messagebuffer = std::move(messagebuffer)](const GuiCall::Done& done) {
-            window_->add_text(records, *run);
-            messagebuffer->set(records.back());
-            done();
+        auto batch = std::make_shared<Batch>();
+        batch->latest = records.back();
+        for (std::size_t first = 0; first < records.size(); first += piece_records) {
+            const auto begin = records.begin() + static_cast<std::ptrdiff_t>(first);
+            const auto end = records.begin() + static_cast<std::ptrdiff_t>(
+                                                   std::min(records.size(), first + piece_records));
+            batch->pieces.emplace_back(std::make_move_iterator(begin),
+                                       std::make_move_iterator(end));
+        }
+        batch->run = std::move(run);
+        batch->messagebuffer = std::move(messagebuffer);
+        return gui_->start([window = window_, batch = std::move(batch)](const GuiCall::Done& done) {
+            window->show_batch(batch, 0, done);
         });
     }
 
@@ -200,7 +228,8 @@ void MainWindow::toggle_serial() {
     if (serial_on_) {
         run_ = std::make_shared<RunFlag>();
         ReaderContext context{port_var(), baudrate_var(), run_,
-                              ser_,       messagebuffer_, std::make_shared<Sink>(this, gui_call_)};
+                              ser_,       messagebuffer_, std::make_shared<Sink>(this, gui_call_),
+                              port_turn_};
         // A daemon: it ends by itself after Pause and is never waited for.
         std::thread(start_serial, std::move(context)).detach();
         plot_bridge_->start_feed();
@@ -216,6 +245,24 @@ void MainWindow::add_text(const std::vector<std::string>& records, const RunFlag
     if (!run.is_set()) return;
     text_display_->append_records(records);
     if (autoscroll_->isChecked()) text_display_->scroll_to_end();
+}
+
+void MainWindow::show_batch(const std::shared_ptr<Batch>& batch, std::size_t piece,
+                            const GuiCall::Done& done) {
+    QElapsedTimer slice;
+    slice.start();
+    for (; piece < batch->pieces.size() && slice.elapsed() < slice_ms; ++piece)
+        add_text(batch->pieces[piece], *batch->run);
+    if (piece < batch->pieces.size()) {
+        // The rest once the window has drawn and answered what else waits: however much a
+        // flood brings, no stall is longer than a slice.
+        QMetaObject::invokeMethod(
+            this, [this, batch, piece, done] { show_batch(batch, piece, done); },
+            Qt::QueuedConnection);
+        return;
+    }
+    batch->messagebuffer->set(batch->latest);
+    done();
 }
 
 void MainWindow::show_error(const QString& text, const std::function<void()>& dismissed) {

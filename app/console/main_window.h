@@ -3,11 +3,13 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "command_history.h"
+#include "gui_call.h"
 #include "latest.h"
 #include "run_flag.h"
 #include "send_field.h"
@@ -21,7 +23,6 @@ class QPushButton;
 namespace vantrel {
 
 class ConsoleView;
-class GuiCall;
 class PlotBridge;
 
 // The serial terminal: port and baud choice, Run/Pause, the console and the send field.
@@ -69,6 +70,11 @@ class MainWindow : public QMainWindow {
   private:
     void build_rows();
     void add_text(const std::vector<std::string>& records, const RunFlag& run);
+    struct Batch;
+    // Shows a reader's batch from `piece` on, a slice of the GUI's time at a go, then has
+    // `done` called.
+    void show_batch(const std::shared_ptr<Batch>& batch, std::size_t piece,
+                    const GuiCall::Done& done);
     void show_error(const QString& text, const std::function<void()>& dismissed);
     void send_line();
     void remember(const QString& sent);
@@ -88,6 +94,7 @@ class MainWindow : public QMainWindow {
     std::shared_ptr<Latest<std::shared_ptr<SerialPort>>> ser_;
     std::shared_ptr<Latest<std::string>> messagebuffer_;
     std::shared_ptr<GuiCall> gui_call_;
+    std::shared_ptr<std::mutex> port_turn_ = std::make_shared<std::mutex>();
     PlotBridge* plot_bridge_ = nullptr;
 
     QComboBox* port_menu_ = nullptr;

@@ -106,6 +106,13 @@ std::size_t SerialPort::bytes_waiting() const {
     return static_cast<std::size_t>(count);
 }
 
+bool SerialPort::wait_readable(std::chrono::milliseconds timeout) const {
+    pollfd ready{fd_, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, static_cast<int>(timeout.count()));
+    if (polled < 0 && errno != EINTR) fail("wait");
+    return polled > 0 && (ready.revents & POLLIN) != 0;
+}
+
 std::string SerialPort::read(std::size_t count) {
     std::string bytes(count, '\0');
     std::size_t got = 0;

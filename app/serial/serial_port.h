@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <mutex>
 #include <stdexcept>
@@ -37,6 +38,8 @@ class SerialPort {
     // Bytes the driver holds for reading. Fails (EIO) once the device has gone away, which a read
     // does not show: it returns nothing, as when no byte came.
     std::size_t bytes_waiting() const;
+    // Waits at most `timeout` for a byte to read; true once one waits.
+    bool wait_readable(std::chrono::milliseconds timeout) const;
     // Reads up to `count` bytes, waiting at most one second for them.
     std::string read(std::size_t count);
     // Hands all of `bytes` to the driver, however long a slow line takes to accept them; fails

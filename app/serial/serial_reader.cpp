@@ -5,6 +5,7 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "print_line.h"
 #include "record_framer.h"
@@ -15,6 +16,13 @@ namespace vantrel {
 namespace {
 
 constexpr auto pass_pause = std::chrono::milliseconds(33);
+// Records handed to the window at once, at most (in bytes read): what the reader holds ahead of
+// the window, when a flood brings more than the window shows in a pass.
+constexpr std::size_t batch_bytes = 256 * 1024;
+// The line discipline holds at most this much for a reader; the driver keeps the rest in its own
+// buffers and moves it over a moment after a read has made room.
+constexpr std::size_t line_buffer_full = 4095;
+constexpr auto refill_wait = std::chrono::milliseconds(2);
 
 void explain_open_failure(const SerialError& error) {
     print_line(std::cout, error.what());
@@ -35,6 +43,8 @@ void start_serial(const ReaderContext& context) {
         return;
     }
 
+    std::unique_lock<std::mutex> turn;
+    if (context.port_turn) turn = std::unique_lock(*context.port_turn);
     std::shared_ptr<SerialPort> port;
     try {
         port = std::make_shared<SerialPort>(context.port_name, context.baudrate);
@@ -43,6 +53,7 @@ void start_serial(const ReaderContext& context) {
         port->read(port->bytes_waiting());  // what waited before the run is not part of it
     } catch (const SerialError& error) {
         explain_open_failure(error);
+        turn = {};
         context.sink->show_error("Failed to open serial port: " + context.port_name);
         return;
     }
@@ -50,42 +61,73 @@ void start_serial(const ReaderContext& context) {
     Utf8StreamDecoder decoder;
     RecordFramer framer;
     std::vector<std::string> records;
+    std::size_t batched = 0;  // bytes read into `records`
     std::future<void> shown;  // the last records handed to the window
-    while (context.run->is_set()) {
-        std::size_t waiting = 0;
+    // Waits until the window has shown the last batch: false once it has gone.
+    const auto window_caught_up = [&shown] {
+        if (!shown.valid()) return true;
         try {
-            waiting = port->bytes_waiting();
-        } catch (const SerialError& error) {
-            // The device went away. Release it, so a replugged device can be opened again.
-            print_line(std::cerr, error.what());
-            port->close();
-            return;
+            shown.get();
+            return true;
+        } catch (const std::future_error&) {
+            return false;
         }
-        if (waiting > 0) {
+    };
+    // One batch with the window and one being read: the reader is never further ahead of it.
+    const auto hand_over = [&] {
+        if (records.empty()) return true;
+        if (!window_caught_up()) return false;
+        shown = context.sink->show_records(std::exchange(records, {}), context.run,
+                                           context.messagebuffer);
+        batched = 0;
+        return true;
+    };
+
+    bool window_gone = false;
+    while (context.run->is_set() && !window_gone) {
+        // Every byte that waits, piece by piece as the driver reports them: a fast device
+        // refills the driver's buffer while the last piece is read.
+        bool read_failed = false;
+        bool buffer_was_full = false;
+        for (;;) {
+            std::size_t waiting = 0;
+            try {
+                waiting = port->bytes_waiting();
+            } catch (const SerialError& error) {
+                // The device went away. Release it, so a replugged device can be opened again.
+                print_line(std::cerr, error.what());
+                port->close();
+                return;
+            }
+            if (waiting == 0) {
+                // A full buffer is read; what the device sent meanwhile is still on its way.
+                if (!buffer_was_full || !port->wait_readable(refill_wait)) break;
+                buffer_was_full = false;
+                continue;
+            }
+            buffer_was_full = waiting >= line_buffer_full;
             std::string bytes;
             try {
                 bytes = port->read(waiting);
             } catch (const SerialError& error) {
                 print_line(std::cout, error.what());
-                continue;
+                read_failed = true;
+                break;
             }
-            records.clear();
             framer.feed(decoder.decode(bytes), records);
-            if (!records.empty()) {
-                shown = context.sink->show_records(std::move(records), context.run,
-                                                   context.messagebuffer);
+            batched += bytes.size();
+            if (batched >= batch_bytes && !hand_over()) {
+                window_gone = true;
+                break;
             }
+            if (!context.run->is_set()) break;
         }
+        if (window_gone || !hand_over()) break;
+        if (read_failed) continue;
         // The window shows the records while the reader sleeps (a wake-up less per pass than
         // waiting first); it goes on only once they are shown.
         std::this_thread::sleep_for(pass_pause);
-        if (shown.valid()) {
-            try {
-                shown.get();
-            } catch (const std::future_error&) {
-                break;
-            }
-        }
+        window_gone = !window_caught_up();
     }
     port->close();
 }

@@ -2,6 +2,7 @@
 
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -34,10 +35,14 @@ struct ReaderContext {
     std::shared_ptr<Latest<std::shared_ptr<SerialPort>>> ser;
     std::shared_ptr<Latest<std::string>> messagebuffer;
     std::shared_ptr<ReaderSink> sink;
+    // The port is ours alone while it is open, so the readers of one window take turns: each
+    // holds this from opening the port to closing it, and a Run right after Pause waits for the
+    // last reader to let go instead of finding the port busy. None: no turns to take.
+    std::shared_ptr<std::mutex> port_turn;
 };
 
-// The body of the reader thread: opens the port, then polls it every 33 ms until the run's
-// flag is cleared, cutting the text into records for the console and the plot.
+// The body of the reader thread: opens the port, then every 33 ms takes all that waits, cutting
+// the text into records for the console and the plot, until the run's flag is cleared.
 void start_serial(const ReaderContext& context);
 
 }  // namespace vantrel

@@ -165,6 +165,29 @@ class ReliabilityTest : public vantrel::testing::MainWindowFixture {
         qInfo("memory after 10 s of random bytes: %ld KiB more", rss_kib() - rss_before);
     }
 
+    // More than the driver holds and more than one hand-over to the window: nothing lost,
+    // nothing out of order, and the window answers all along.
+    void a_five_megabyte_burst_arrives_whole_and_in_order() {
+        PseudoTerminal device;
+        run_on(device);
+        std::string burst;
+        long records = 0;
+        while (burst.size() < 5'000'000)
+            burst += "n: " + std::to_string(records++) + "\n";
+        std::thread device_side([&] { device.write(burst); });
+        QElapsedTimer waited;
+        waited.start();
+        const std::string last = "n: " + std::to_string(records - 1);
+        while (window_->messagebuffer() != last && waited.elapsed() < 60000)
+            QVERIFY(responsive(1000));
+        device_side.join();
+        QCOMPARE(window_->messagebuffer(), last);
+        const vantrel::ConsoleText& shown = widget<vantrel::ConsoleView>("console")->content();
+        QCOMPARE(static_cast<long>(shown.line_count()), records + 1);  // and the open line
+        QCOMPARE(shown.text().substr(0, burst.size()), burst);
+        click("run");
+    }
+
     void a_megabyte_record_keeps_the_window_responsive() {
         PseudoTerminal device;
         use_port(device);

@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <unistd.h>
+
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <future>
@@ -164,7 +166,7 @@ TEST_P(UnopenablePorts, ReportTheFailureAndEnd) {
     const int descriptors = open_descriptors();
     testing::CaptureStdout out;
     start_serial({GetParam().path, 9600, std::make_shared<RunFlag>(), ser,
-                  std::make_shared<Latest<std::string>>(), sink});
+                  std::make_shared<Latest<std::string>>(), sink, nullptr});
     EXPECT_EQ(sink->errors(),
               std::vector<std::string>{"Failed to open serial port: " + GetParam().path});
     // The system's reason comes after the connecting line.
@@ -247,6 +249,30 @@ TEST_F(ReaderRun, WaitsForTheWindowAndEndsWhenItIsGone) {
     sink->go_away(1);
     reader_.join();  // ends by itself, with the run's flag still set
     EXPECT_TRUE(run_->is_set());
+    EXPECT_FALSE(ser_->get()->is_open());
+}
+
+// A device that never stops sending: the reader takes everything that waits in each pass, and
+// still sees Pause before the next read rather than once the device falls quiet.
+TEST_F(ReaderRun, PauseEndsTheRunWhileTheDeviceFloods) {
+    std::atomic<bool> stop{false};
+    std::thread flood([&] {
+        const std::string burst(4096, 'f');
+        std::string_view left;
+        while (!stop) {
+            if (left.empty()) left = burst;
+            left.remove_prefix(device_.write_within(left, 20ms));
+        }
+    });
+    start(device_.device_path());
+    while (!ser_->get())
+        std::this_thread::sleep_for(1ms);
+    std::this_thread::sleep_for(300ms);
+    auto ended = std::async(std::launch::async, [this] { finish(); });
+    const bool in_time = ended.wait_for(5s) == std::future_status::ready;
+    stop = true;
+    flood.join();
+    ASSERT_TRUE(in_time) << "the reader went on reading after Pause";
     EXPECT_FALSE(ser_->get()->is_open());
 }
 
