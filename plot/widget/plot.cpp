@@ -9,23 +9,27 @@
 #include <QMainWindow>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 
 #include "canvas_menu.h"
+#include "narrow_entry.h"
 #include "plot_canvas.h"
 #include "print_line.h"
+#include "series_panel_list.h"
 
 namespace vantrel {
 namespace {
 
 constexpr int tick_ms = 33;
-constexpr int entry_chars = 5;
 // The window's size at first; the plot area takes it until the window is laid out.
 constexpr int window_width = 800;
 constexpr int window_height = 400;
-// Room for the entry's frame and its inner margins around the characters.
-constexpr int entry_padding = 8;
+// The side panel's width does not follow the labels, which are elided: room for this many
+// characters of a label beside its entry, but never more than this share of the window.
+constexpr int label_chars = 14;
+constexpr int most_side_share = 3;
 
 // What one model call prints, kept until the call is done and then printed line by line, so that
 // no line of the plot meets a line of the reader thread halfway.
@@ -41,14 +45,6 @@ class CallDiagnostics {
   private:
     std::ostringstream lines_;
 };
-
-QLineEdit* make_entry(const QString& text, QWidget* parent) {
-    auto* entry = new QLineEdit(text, parent);
-    const int text_width = entry->fontMetrics().horizontalAdvance(QString(entry_chars, '0'));
-    entry->setFixedWidth(
-        text_width + 2 * entry->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + entry_padding);
-    return entry;
-}
 
 }  // namespace
 
@@ -71,12 +67,15 @@ void Plot::plotloop() {
     CallDiagnostics out;
     hold(inbox_->paused());
     const TickResult result = model_.tick(inbox_->message(), out.stream());
-    for (const std::size_t i : result.removed) {
-        delete scale_frames_[i].frame;
-        scale_frames_.erase(scale_frames_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (!result.removed.empty()) {
+        scale_frames_->remove(result.removed);
     }
-    for (std::size_t i = scale_frames_.size(); i < model_.table().size(); ++i) {
-        add_panel(i);
+    for (std::size_t i = scale_frames_->size(); i < model_.table().size(); ++i) {
+        scale_frames_->append(QString::fromStdString(model_.table().labels()[i]),
+                              QString::fromStdString(model_.scale_text(i)));
+    }
+    if (!result.removed.empty() || result.added > 0) {
+        scale_frames_->update_rows();
     }
     if (result.sampled) {
         request_draw();
@@ -124,36 +123,26 @@ void Plot::setup_graphics(QWidget* parent_window) {
     side_frame_->setObjectName("scale_panel");
     auto* side_layout = new QVBoxLayout(side_frame_);
     side_layout->setContentsMargins(5, 5, 5, 5);
-    panel_layout_ = new QVBoxLayout;
-    panel_layout_->setContentsMargins(0, 0, 0, 0);
-    side_layout->addLayout(panel_layout_);
-    side_layout->addStretch(1);
+    scale_frames_ = new SeriesPanelList(side_frame_);
+    scale_frames_->setObjectName("series_panels");
+    connect(scale_frames_, &SeriesPanelList::return_pressed, this, &Plot::rescale);
+    side_layout->addWidget(scale_frames_, 1);
     side_layout->addWidget(new QLabel("# pts:", side_frame_));
     QLineEdit* history_entry =
-        make_entry(QString::number(SeriesTable::initial_historylen), side_frame_);
+        make_narrow_entry(QString::number(SeriesTable::initial_historylen), side_frame_);
     history_entry->setObjectName("history");
     history_entry->setAccessibleName("Number of points");
     side_layout->addWidget(history_entry);
     connect(history_entry, &QLineEdit::returnPressed, this,
             [this, history_entry] { set_history(history_entry); });
     layout->addWidget(side_frame_);
-}
-
-void Plot::add_panel(std::size_t series) {
-    auto* frame = new QWidget(side_frame_);
-    auto* row = new QHBoxLayout(frame);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto* label = new QLabel(QString::fromStdString(model_.table().labels()[series]), frame);
-    // Labels are the device's text, not markup.
-    label->setTextFormat(Qt::PlainText);
-    row->addWidget(label, 1);
-    QLineEdit* entry = make_entry(QString::fromStdString(model_.scale_text(series)), frame);
-    entry->setObjectName("scale");
-    entry->setAccessibleName(QStringLiteral("Scale of %1").arg(label->text()));
-    row->addWidget(entry);
-    connect(entry, &QLineEdit::returnPressed, this, &Plot::rescale);
-    panel_layout_->addWidget(frame);
-    scale_frames_.push_back({frame, entry});
+    const int margins = side_layout->contentsMargins().left() +
+                        side_layout->contentsMargins().right() +
+                        2 * side_frame_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+    side_frame_width_ = margins + label_chars * fontMetrics().averageCharWidth() +
+                        history_entry->width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                        side_layout->spacing();
+    side_frame_->setFixedWidth(std::min(side_frame_width_, window_width / most_side_share));
 }
 
 void Plot::request_draw() {
@@ -168,6 +157,11 @@ void Plot::on_resize(int width, int height) {
     CallDiagnostics out;
     model_.on_resize(width, height, held_, out.stream());
     canvas_->refresh();
+}
+
+void Plot::resizeEvent(QResizeEvent* event) {
+    side_frame_->setFixedWidth(std::min(side_frame_width_, width() / most_side_share));
+    QFrame::resizeEvent(event);
 }
 
 void Plot::set_history(const QLineEdit* entry) {
@@ -211,12 +205,8 @@ void Plot::follow_pointer(QPointF at) {
 }
 
 void Plot::rescale() {
-    std::vector<std::string> texts;
-    for (const ScalePanel& panel : scale_frames_) {
-        texts.push_back(panel.entry->text().toStdString());
-    }
     CallDiagnostics out;
-    model_.rescale(texts, out.stream());
+    model_.rescale(scale_frames_->entry_texts(), out.stream());
 }
 
 }  // namespace vantrel

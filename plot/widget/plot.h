@@ -12,11 +12,11 @@
 
 class QGroupBox;
 class QLineEdit;
-class QVBoxLayout;
 
 namespace vantrel {
 
 class PlotCanvas;
+class SeriesPanelList;
 
 // The live plot: a canvas of moving curves, one per label of the latest message, and the
 // "Scale" side panel with a scale entry per series and the history entry. It ticks every 33 ms
@@ -47,14 +47,11 @@ class Plot : public QFrame {
 
     const PlotModel& model() const { return model_; }
 
-  private:
-    struct ScalePanel {
-        QWidget* frame;
-        QLineEdit* entry;
-    };
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
 
+  private:
     void setup_graphics(QWidget* parent_window);
-    void add_panel(std::size_t series);
     void request_draw();
     void on_resize(int width, int height);
     void set_history(const QLineEdit* entry);
@@ -71,8 +68,8 @@ class Plot : public QFrame {
     std::unique_ptr<ShownHistory> shown_;
     PlotCanvas* canvas_ = nullptr;
     QGroupBox* side_frame_ = nullptr;
-    QVBoxLayout* panel_layout_ = nullptr;
-    std::vector<ScalePanel> scale_frames_;
+    int side_frame_width_ = 0;  // what the side panel takes when the window is wide enough
+    SeriesPanelList* scale_frames_ = nullptr;
 };
 
 }  // namespace vantrel

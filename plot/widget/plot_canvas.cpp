@@ -1,6 +1,7 @@
 #include "plot_canvas.h"
 
 #include <QColor>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPaintEngine>
@@ -10,12 +11,14 @@
 #include <QStaticText>
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace vantrel {
 namespace {
 
 // X11's "gray12".
 const QColor gray12(31, 31, 31);
+constexpr int name_tag_share = 4;
 
 QColor colour_of(const CanvasItem& item) {
     return QColor::fromString(item.colour);
@@ -241,14 +244,22 @@ void PlotCanvas::render(QPainter& painter, const PixelRaster& raster, qreal rati
 }
 
 const PlotCanvas::PreparedText& PlotCanvas::prepared_text(const CanvasItem& item) {
-    auto [at, added] = texts_.try_emplace(item.colour + '\n' + item.text);
+    // A series' name tag (the texts anchored east) takes at most a quarter of the width, so
+    // that no label can cover the curves.
+    const int most_width = item.anchor == CanvasItem::Anchor::east ? width() / name_tag_share : 0;
+    auto [at, added] =
+        texts_.try_emplace(std::to_string(most_width) + '\n' + item.colour + '\n' + item.text);
     PreparedText& prepared = at->second;
     prepared.frame = frame_;
     if (!added) return prepared;
+    QString shown = QString::fromStdString(item.text);
+    if (most_width > 0) {
+        shown = QFontMetrics(font()).elidedText(shown, Qt::ElideRight, most_width);
+    }
     QStaticText text;
     // Device text is shown as it is, never as markup.
     text.setTextFormat(Qt::PlainText);
-    text.setText(QString::fromStdString(item.text));
+    text.setText(shown);
     text.prepare(QTransform(), font());
     prepared.advance = text.size().width();
     // Drawn once into a picture of its own: blending a picture in is much cheaper than drawing

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QtTest>
 #include <atomic>
@@ -13,13 +14,16 @@
 #include <latch>
 #include <memory>
 #include <random>
+#include <set>
 #include <sstream>
 #include <thread>
 
 #include "capture_stdout.h"
 #include "curve_layer.h"
+#include "elided_label.h"
 #include "plot.h"
 #include "plot_canvas.h"
+#include "series_panel_list.h"
 
 using vantrel::CanvasItem;
 using vantrel::Plot;
@@ -31,13 +35,20 @@ QGroupBox* side_frame(const Plot& plot) {
     return plot.findChild<QGroupBox*>();
 }
 
-// The series panels' labels, top to bottom.
+vantrel::SeriesPanelList* panel_list(const Plot& plot) {
+    return plot.findChild<vantrel::SeriesPanelList*>();
+}
+
+vantrel::ElidedLabel* label_beside(const QLineEdit* entry) {
+    return entry->parentWidget()->findChild<vantrel::ElidedLabel*>();
+}
+
+// The series panels' labels, top to bottom, each scrolled into view in turn.
 QStringList panel_labels(const Plot& plot) {
     QStringList labels;
-    for (const QLabel* label : side_frame(plot)->findChildren<QLabel*>()) {
-        if (label->text() != "# pts:") {
-            labels << label->text();
-        }
+    vantrel::SeriesPanelList* list = panel_list(plot);
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        labels << label_beside(list->scroll_to(i))->full_text();
     }
     return labels;
 }
@@ -46,11 +57,13 @@ QLineEdit* history_entry(const Plot& plot) {
     return side_frame(plot)->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-// Series i's scale entry, next to its label in its panel.
+// The scale entry in the panel of the series labelled `label`, scrolled into view.
 QLineEdit* scale_entry(const Plot& plot, const QString& label) {
-    for (const QLabel* l : side_frame(plot)->findChildren<QLabel*>()) {
-        if (l->text() == label) {
-            return l->parentWidget()->findChild<QLineEdit*>();
+    vantrel::SeriesPanelList* list = panel_list(plot);
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        QLineEdit* entry = list->scroll_to(i);
+        if (label_beside(entry)->full_text() == label) {
+            return entry;
         }
     }
     return nullptr;
@@ -106,6 +119,10 @@ class PlotWidgetTest : public QObject {
     void pausedPlotSamplesButDoesNotDraw();
     void feedThreadOutlivesThePlot();
     void curvesLookLikeQtsWidePen();
+    void staysUsableWhateverTheLabelsAndSeries_data();
+    void staysUsableWhateverTheLabelsAndSeries();
+    void sidePanelKeepsItsWidthFromRecordToRecord();
+    void longNameTagTakesAQuarterOfTheCanvas();
 };
 
 void PlotWidgetTest::titlesSizesAndFillsItsWindow() {
@@ -408,6 +425,132 @@ void PlotWidgetTest::curvesLookLikeQtsWidePen() {
                                 .arg(differing)
                                 .arg(qt_pixels)));
     }
+}
+
+void PlotWidgetTest::staysUsableWhateverTheLabelsAndSeries_data() {
+    QTest::addColumn<int>("label_length");
+    QTest::addColumn<int>("series");
+    QTest::addColumn<bool>("overflows");
+    for (const int length : {1, 40, 120, 100000}) {
+        for (const int series : {1, 40, 2000}) {
+            QTest::addRow("label of %d, %d series", length, series)
+                << length << series << (series > 1);
+        }
+    }
+}
+
+// The last series' label is `label_length` long, the others short. The window, 800 x 400,
+// keeps its size; the canvas keeps two thirds of the width; the panels scroll when they do not
+// fit; and each series' entry can be scrolled to and applies to its own series.
+void PlotWidgetTest::staysUsableWhateverTheLabelsAndSeries() {
+    QFETCH(int, label_length);
+    QFETCH(int, series);
+    QFETCH(bool, overflows);
+    ShownPlot fixture;
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    Plot& plot = fixture.plot;
+    const QSize window_size = fixture.window.size();
+    QCOMPARE(window_size, QSize(800, 400));
+
+    QStringList labels;
+    for (int i = 0; i + 1 < series; ++i) {
+        labels << QStringLiteral("s%1").arg(i);
+    }
+    QString long_label = "z";
+    while (long_label.size() < label_length) {
+        long_label += QStringLiteral("-label-%1").arg(long_label.size());
+    }
+    labels << long_label.left(label_length);
+    std::string message;
+    for (int i = 0; i < series; ++i) {
+        message += labels[i].toStdString() + ": " + std::to_string(i % 17) + "\n";
+    }
+    tick(plot, message, 3);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(fixture.window.size(), window_size);
+    QCOMPARE(plot.size(), window_size);
+    const auto* canvas = plot.findChild<vantrel::PlotCanvas*>();
+    QVERIFY2(3 * canvas->width() >= 2 * plot.width(), qPrintable(QString::number(canvas->width())));
+    QCOMPARE(plot.model().w(), canvas->width());
+    QCOMPARE(history_entry(plot)->isVisible(), true);
+    QVERIFY(
+        history_entry(plot)->mapTo(&fixture.window, QPoint(0, history_entry(plot)->height())).y() <=
+        window_size.height());
+    vantrel::SeriesPanelList* list = panel_list(plot);
+    QCOMPARE(list->verticalScrollBar()->isVisible(), overflows);
+
+    // Every entry, scrolled to, is wholly in view beside its own label, takes what is typed.
+    const QRect view = list->viewport()->rect();
+    for (int i = 0; i < series; ++i) {
+        QLineEdit* entry = list->scroll_to(static_cast<std::size_t>(i));
+        QVERIFY(entry != nullptr);
+        QVERIFY(entry->isVisible());
+        const QRect at(entry->mapTo(list->viewport(), QPoint(0, 0)), entry->size());
+        QVERIFY2(view.contains(at), qPrintable(QStringLiteral("series %1").arg(i)));
+        vantrel::ElidedLabel* label = label_beside(entry);
+        QCOMPARE(label->full_text(), labels[i]);
+        entry->selectAll();
+        QTest::keyClicks(entry, QString::number(i + 2));
+    }
+    vantrel::ElidedLabel* last = label_beside(list->scroll_to(series - 1));
+    QCOMPARE(last->toolTip(), labels.back());
+    QCOMPARE(last->accessibleName(), labels.back());
+    QVERIFY(last->width() < plot.width() / 3);
+    if (label_length >= 40) {
+        QVERIFY(last->text().size() < label_length);
+        QVERIFY(last->text().endsWith(QChar(0x2026)));
+    } else {
+        QCOMPARE(last->text(), labels.back());
+    }
+
+    const std::size_t before = fixture.out.text().size();
+    QTest::keyClick(list->scroll_to(series - 1), Qt::Key_Return);
+    for (int i = 0; i < series; ++i) {
+        QCOMPARE(plot.model().table().scale(static_cast<std::size_t>(i)), double(i + 2));
+    }
+    const std::string printed = fixture.out.text().substr(before);
+    QCOMPARE(std::count(printed.begin(), printed.end(), '\n'), std::ptrdiff_t(series));
+    QVERIFY(printed.starts_with("saved scales: {'"));
+    QVERIFY(printed.ends_with("': " + std::to_string(series + 1) + ".0}\n"));
+    QCOMPARE(fixture.window.size(), window_size);
+}
+
+// Labels that change from record to record do not move the canvas's edge.
+void PlotWidgetTest::sidePanelKeepsItsWidthFromRecordToRecord() {
+    ShownPlot fixture;
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    Plot& plot = fixture.plot;
+    const auto* canvas = plot.findChild<vantrel::PlotCanvas*>();
+    std::set<int> widths;
+    for (const char* message : {"\u20ac: 1", "temp\u00b0C: 2", "x: 3", "a much longer label: 4",
+                                "\u20ac: 1\ntemp\u00b0C: 2"}) {
+        tick(plot, message);
+        QCoreApplication::processEvents();
+        widths.insert(canvas->width());
+    }
+    QCOMPARE(widths.size(), std::size_t{1});
+}
+
+// A name tag ends 10 pixels left of its newest point and reaches at most a quarter of the
+// canvas further left, however long its label.
+void PlotWidgetTest::longNameTagTakesAQuarterOfTheCanvas() {
+    ShownPlot fixture;
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    Plot& plot = fixture.plot;
+    tick(plot, std::string(300, 'W') + ": 1.7\nb: -2.3", 150);
+    auto* canvas = plot.findChild<vantrel::PlotCanvas*>();
+    const QImage image = picture_of(canvas);
+    const int w = image.width();
+    const int top = static_cast<int>(vantrel::disp(1.7, plot.model().range(), canvas->height()));
+    int leftmost = w;
+    for (int y = top - 7; y < top - 1; ++y) {
+        for (int x = 0; x < w - 10; ++x) {
+            if ((image.pixel(x, y) & 0xffffff) != 0x1f1f1fu) leftmost = std::min(leftmost, x);
+        }
+    }
+    QVERIFY2(leftmost >= w - 10 - w / 4 - 1 && leftmost < w - 10 - w / 5,
+             qPrintable(QStringLiteral("%1 in %2").arg(leftmost).arg(w)));
 }
 
 QTEST_MAIN(PlotWidgetTest)
