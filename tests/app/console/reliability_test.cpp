@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
+#include <QStringDecoder>
 #include <QTest>
 #include <QTimer>
 #include <atomic>
@@ -158,9 +159,13 @@ class ReliabilityTest : public vantrel::testing::MainWindowFixture {
                 QVERIFY(responsive(200));
         }
         // Whatever arrived is valid text; the console shows it and the window still answers.
-        const QString shown = widget<vantrel::ConsoleView>("console")->text();
-        QVERIFY(!shown.isEmpty());
-        QVERIFY(!shown.contains(QChar::ReplacementCharacter));
+        // (Random bytes hold the valid encoding of U+FFFD itself now and then: what is shown is
+        // checked as bytes.)
+        const std::string& shown = widget<vantrel::ConsoleView>("console")->content().text();
+        QVERIFY(!shown.empty());
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = utf8.decode(QByteArrayView(shown.data(), shown.size()));
+        QVERIFY(!utf8.hasError());
         click("run");
         qInfo("memory after 10 s of random bytes: %ld KiB more", rss_kib() - rss_before);
     }
