@@ -17,6 +17,7 @@
 
 #include "cached_scroll_bar.h"
 #include "row_estimate.h"
+#include "save_console.h"
 
 namespace vantrel {
 
@@ -126,6 +127,10 @@ QMenu* ConsoleView::create_context_menu() {
     copy_action->setShortcut(QKeySequence::Copy);
     copy_action->setEnabled(has_selection());
     menu->addSeparator();
+    QAction* save_action =
+        menu->addAction(tr("Save As\u2026"), this, [this] { save_console_as(*this); });
+    save_action->setShortcut(QKeySequence::Save);
+    menu->addSeparator();
     QAction* all_action = menu->addAction(tr("Select All"), this, &ConsoleView::select_all);
     all_action->setShortcut(QKeySequence::SelectAll);
     all_action->setEnabled(!text_.text().empty());
@@ -162,6 +167,8 @@ void ConsoleView::keyPressEvent(QKeyEvent* event) {
         copy();
     } else if (event->matches(QKeySequence::SelectAll)) {
         select_all();
+    } else if (event->matches(QKeySequence::Save)) {
+        save_console_as(*this);
     } else if (event->matches(QKeySequence::MoveToStartOfDocument)) {
         bar->setValue(bar->minimum());
     } else if (event->matches(QKeySequence::MoveToEndOfDocument)) {

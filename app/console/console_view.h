@@ -29,7 +29,8 @@ namespace vantrel {
 // view's width as terminals do. It only grows. Printable ASCII is drawn straight from the font's
 // glyphs; other lines are laid out only near the screen, and until then their rows are
 // estimated, so that a zoom or a resize costs what is in view. An append at the end repaints
-// only the rows it changes. Text can be selected with the mouse, copied and selected whole.
+// only the rows it changes. Text can be selected with the mouse, copied, selected whole and
+// saved to a file.
 class ConsoleView : public QAbstractScrollArea {
     Q_OBJECT
   public:
@@ -48,7 +49,7 @@ class ConsoleView : public QAbstractScrollArea {
     QString selected_text() const;
     void select_all();
     void copy() const;
-    // "Copy" and "Select All"; the caller owns the menu.
+    // "Copy", "Save As…" and "Select All"; the caller owns the menu.
     QMenu* create_context_menu();
 
     QSize sizeHint() const override;

@@ -1,0 +1,31 @@
+#include "save_console.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "console_view.h"
+#include "text_file.h"
+
+namespace vantrel {
+
+void save_console_as(ConsoleView& view) {
+    auto* dialog = new QFileDialog(&view, QObject::tr("Save Console As"), QString(),
+                                   QObject::tr("Text files (*.txt);;All files (*)"));
+    dialog->setObjectName(QStringLiteral("save_dialog"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // The text is taken when the file is chosen: what the console shows then is what is saved.
+    QObject::connect(dialog, &QFileDialog::fileSelected, &view, [&view](const QString& path) {
+        const QString reason = write_text_file(path, view.content().text());
+        if (reason.isEmpty()) return;
+        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Error"),
+                                    QObject::tr("Could not save to %1: %2").arg(path, reason),
+                                    QMessageBox::Ok, &view);
+        box->setObjectName(QStringLiteral("save_error"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
+    dialog->open();
+}
+
+}  // namespace vantrel
