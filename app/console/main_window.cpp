@@ -140,6 +140,10 @@ void MainWindow::build_rows() {
     auto* baud_row = centred_row(rows);
     baud_row->addWidget(new QLabel(QStringLiteral("Baudrate:"), main_frame));
     baud_menu_ = named(new QComboBox(main_frame), "baudrate", QStringLiteral("Baud rate"));
+    // Editable, as the port field is: any rate the driver takes can be typed in.
+    baud_menu_->setEditable(true);
+    baud_menu_->setInsertPolicy(QComboBox::NoInsert);
+    baud_menu_->setMinimumContentsLength(8);  // the highest rate, 10000000
     for (int rate : baudrates_)
         baud_menu_->addItem(QString::number(rate), rate);
     baud_row->addWidget(baud_menu_);
@@ -205,8 +209,8 @@ std::string MainWindow::port_var() const {
     return port_menu_->currentText().toStdString();
 }
 
-int MainWindow::baudrate_var() const {
-    return baud_menu_->currentData().toInt();
+std::string MainWindow::baudrate_var() const {
+    return baud_menu_->currentText().toStdString();
 }
 
 void MainWindow::refresh_ports() {

@@ -53,7 +53,8 @@ class MainWindow : public QMainWindow {
     void press_open_plot();
 
     std::string port_var() const;
-    int baudrate_var() const;
+    // The baud field's text, as typed: the reader makes it a rate.
+    std::string baudrate_var() const;
     bool serial_on() const { return serial_on_; }
     int fontsize() const { return fontsize_; }
     std::string messagebuffer() const { return messagebuffer_->get(); }

@@ -2,13 +2,17 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+
+#include "line_speed.h"
 
 namespace vantrel {
 
@@ -49,22 +53,21 @@ speed_t speed_constant(int baudrate) {
         case 921600:
             return B921600;
         default:
-            return B0;
+            return B0;  // set through termios2
     }
 }
 
 }  // namespace
 
 SerialPort::SerialPort(const std::string& path, int baudrate) : path_(path) {
-    const speed_t speed = speed_constant(baudrate);
-    if (speed == B0) {
-        throw SerialError(path + ": unsupported baud rate " + std::to_string(baudrate), EINVAL);
-    }
     // Non-blocking, so that no open, read or write waits on the device longer than it chooses:
     // a port without carrier would otherwise block the open, and a stuck device a write.
     fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) fail("open");
+    if (fd_ < 0) fail("open");  // EBUSY: held by another, in the way TIOCEXCL holds it
     try {
+        // Ours alone: another copy of the tool, a terminal program or a modem manager probing
+        // new devices would take half the bytes. The lock holds against root too.
+        if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) fail("lock");
         termios tio{};
         if (::tcgetattr(fd_, &tio) != 0) fail("tcgetattr");
         ::cfmakeraw(&tio);
@@ -73,8 +76,17 @@ SerialPort::SerialPort(const std::string& path, int baudrate) : path_(path) {
         tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
         tio.c_cc[VMIN] = 0;
         tio.c_cc[VTIME] = 0;
-        if (::cfsetispeed(&tio, speed) != 0 || ::cfsetospeed(&tio, speed) != 0) fail("cfsetspeed");
+        const speed_t speed = speed_constant(baudrate);
+        if (speed != B0 && (::cfsetispeed(&tio, speed) != 0 || ::cfsetospeed(&tio, speed) != 0)) {
+            fail("cfsetspeed");
+        }
         if (::tcsetattr(fd_, TCSANOW, &tio) != 0) fail("tcsetattr");
+        if (speed == B0 && set_line_speed(fd_, static_cast<unsigned>(baudrate)) != 0) {
+            fail("set baud rate");
+        }
+        check_speed(baudrate);
+        // Keeps out those that open the device without locking it (root excepted).
+        if (::ioctl(fd_, TIOCEXCL) != 0) fail("exclusive use");
         // Boards reset or start talking on DTR/RTS; a pseudo-terminal has no modem lines.
         int lines = TIOCM_DTR | TIOCM_RTS;
         if (::ioctl(fd_, TIOCMBIS, &lines) != 0 && errno != ENOTTY && errno != EINVAL) {
@@ -89,6 +101,18 @@ SerialPort::SerialPort(const std::string& path, int baudrate) : path_(path) {
 
 SerialPort::~SerialPort() {
     close();
+}
+
+void SerialPort::check_speed(int baudrate) const {
+    // A driver may take a rate it cannot make and set another (a UART's nearest divisor, or its
+    // default when far out of range): a few per cent is what a line tolerates.
+    const long set = line_speed(fd_);
+    if (set < 0) fail("read baud rate");
+    if (std::labs(set - baudrate) * 100 > 3L * baudrate) {
+        throw SerialError(path_ + ": the driver refused " + std::to_string(baudrate) +
+                              " baud (it set " + std::to_string(set) + ")",
+                          EINVAL);
+    }
 }
 
 void SerialPort::fail(const char* operation) const {
@@ -181,6 +205,9 @@ bool SerialPort::is_open() const {
 void SerialPort::close() {
     std::lock_guard lock(close_mutex_);
     if (fd_ >= 0) {
+        // The exclusive mode belongs to the device, not the descriptor: it would outlast us
+        // where another descriptor stays open on it.
+        ::ioctl(fd_, TIOCNXCL);
         ::close(fd_);
         fd_ = -1;
     }

@@ -20,16 +20,18 @@ class SerialError : public std::runtime_error {
     int code_ = 0;
 };
 
-// A serial device opened over POSIX termios: raw 8N1, no flow control, DTR and RTS asserted
-// where the device has modem lines, reads that wait at most one second, writes that wait as long
-// as the device keeps taking bytes.
+// A serial device opened over POSIX termios: raw 8N1 at any whole baud rate, no flow control, DTR
+// and RTS asserted where the device has modem lines, reads that wait at most one second, writes
+// that wait as long as the device keeps taking bytes. The device is held exclusively (flock and
+// TIOCEXCL) while open.
 //
 // One reader thread (bytes_waiting, read, close) and one writer thread (write, is_open) may use
 // it at the same time: write and close exclude each other, so a write never reaches a
 // descriptor that was closed and perhaps reused.
 class SerialPort {
   public:
-    // Opens `path` at `baudrate`; throws SerialError.
+    // Opens `path` at `baudrate`; throws SerialError, with EBUSY or EWOULDBLOCK where another
+    // holds the device.
     SerialPort(const std::string& path, int baudrate);
     ~SerialPort();
     SerialPort(const SerialPort&) = delete;
@@ -52,6 +54,8 @@ class SerialPort {
 
   private:
     [[noreturn]] void fail(const char* operation) const;
+    // Throws unless the driver set about `baudrate`.
+    void check_speed(int baudrate) const;
     // What the driver still holds to send; -1 where it does not tell.
     int bytes_queued_for_output() const;
 

@@ -3,10 +3,12 @@
 #include <cerrno>
 #include <chrono>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
 
+#include "baud_rate.h"
 #include "print_line.h"
 #include "record_framer.h"
 #include "utf8_stream_decoder.h"
@@ -26,7 +28,11 @@ constexpr auto refill_wait = std::chrono::milliseconds(2);
 
 void explain_open_failure(const SerialError& error) {
     print_line(std::cout, error.what());
-    if (error.error_code() == EACCES) {
+    if (error.error_code() == EBUSY || error.error_code() == EWOULDBLOCK) {
+        print_line(std::cout,
+                   "Another program has the port open (another copy of this tool, a terminal "
+                   "program or a modem manager): close it there, then press Run again.");
+    } else if (error.error_code() == EACCES) {
         print_line(std::cout,
                    "To use this device without root, add yourself to the group that owns it "
                    "(often dialout: sudo usermod -aG dialout $USER), then log in again.");
@@ -36,10 +42,17 @@ void explain_open_failure(const SerialError& error) {
 }  // namespace
 
 void start_serial(const ReaderContext& context) {
-    print_line(std::cout, "Connecting to " + context.port_name + " at " +
-                              std::to_string(context.baudrate) + " baud");
+    print_line(std::cout,
+               "Connecting to " + context.port_name + " at " + context.baudrate + " baud");
     if (context.port_name.empty()) {
         context.sink->show_error("Please select a port.");
+        return;
+    }
+
+    const std::optional<int> baudrate = parse_baudrate(context.baudrate);
+    if (!baudrate) {
+        print_line(std::cout, baudrate_problem(context.baudrate));
+        context.sink->show_error("Failed to open serial port: " + context.port_name);
         return;
     }
 
@@ -47,7 +60,7 @@ void start_serial(const ReaderContext& context) {
     if (context.port_turn) turn = std::unique_lock(*context.port_turn);
     std::shared_ptr<SerialPort> port;
     try {
-        port = std::make_shared<SerialPort>(context.port_name, context.baudrate);
+        port = std::make_shared<SerialPort>(context.port_name, *baudrate);
         // A reader whose Pause came while it was opening must not displace the next run's port.
         if (context.run->is_set()) context.ser->set(port);
         port->read(port->bytes_waiting());  // what waited before the run is not part of it

@@ -30,7 +30,7 @@ class ReaderSink {
 // values with it.
 struct ReaderContext {
     std::string port_name;
-    int baudrate = 0;
+    std::string baudrate;  // as typed
     std::shared_ptr<const RunFlag> run;
     std::shared_ptr<Latest<std::shared_ptr<SerialPort>>> ser;
     std::shared_ptr<Latest<std::string>> messagebuffer;

@@ -53,7 +53,8 @@ class MainWindowTest : public vantrel::testing::MainWindowFixture {
         QCOMPARE(baud->count(), 2);
         QCOMPARE(baud->itemText(0), QStringLiteral("9600"));
         QCOMPARE(baud->itemText(1), QStringLiteral("115200"));
-        QCOMPARE(window.baudrate_var(), 9600);
+        QCOMPARE(window.baudrate_var(), std::string("9600"));
+        QVERIFY(baud->isEditable());
         QCOMPARE(widget<QPushButton>("run")->text(), QStringLiteral("Run"));
         QCOMPARE(widget<QPushButton>("open_plot")->text(), QStringLiteral("Open Plot"));
         QCOMPARE(widget<QPushButton>("refresh")->text(), QStringLiteral("Refresh"));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,6 +13,7 @@
 #include <thread>
 
 #include "capture_stdout.h"
+#include "line_speed.h"
 #include "pseudo_terminal.h"
 #include "serial_port.h"
 #include "serial_reader.h"
@@ -76,7 +79,7 @@ class ReaderRun : public ::testing::Test {
     // The window is the recording sink unless the test brings its own.
     void start(std::string port_name, std::shared_ptr<ReaderSink> sink = nullptr) {
         context_.port_name = std::move(port_name);
-        context_.baudrate = 115200;
+        context_.baudrate = "115200";
         context_.run = run_;
         context_.ser = ser_;
         context_.messagebuffer = messagebuffer_;
@@ -165,7 +168,7 @@ TEST_P(UnopenablePorts, ReportTheFailureAndEnd) {
     auto ser = std::make_shared<Latest<std::shared_ptr<SerialPort>>>();
     const int descriptors = open_descriptors();
     testing::CaptureStdout out;
-    start_serial({GetParam().path, 9600, std::make_shared<RunFlag>(), ser,
+    start_serial({GetParam().path, "9600", std::make_shared<RunFlag>(), ser,
                   std::make_shared<Latest<std::string>>(), sink, nullptr});
     EXPECT_EQ(sink->errors(),
               std::vector<std::string>{"Failed to open serial port: " + GetParam().path});
@@ -274,6 +277,119 @@ TEST_F(ReaderRun, PauseEndsTheRunWhileTheDeviceFloods) {
     flood.join();
     ASSERT_TRUE(in_time) << "the reader went on reading after Pause";
     EXPECT_FALSE(ser_->get()->is_open());
+}
+
+// The device's end opened by the test before the tool's, as a second program would have it: the
+// line's settings read back through it are the device's own.
+class OwnDescriptor {
+  public:
+    explicit OwnDescriptor(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK)) {}
+    ~OwnDescriptor() { ::close(fd_); }
+    long speed() const { return line_speed(fd_); }
+
+  private:
+    int fd_;
+};
+
+struct TypedRate {
+    const char* name;
+    std::string text;
+    long rate;  // 0: refused
+};
+
+std::ostream& operator<<(std::ostream& out, const TypedRate& typed) {
+    return out << typed.name;
+}
+
+class TypedRates : public ::testing::TestWithParam<TypedRate> {};
+
+// What the user types in the baud field, through the reader to the device.
+TEST_P(TypedRates, SetTheLineOrTakeTheOpenFailurePath) {
+    PseudoTerminal device;
+    const OwnDescriptor line(device.device_path());
+    auto sink = std::make_shared<RecordingSink>();
+    auto run = std::make_shared<RunFlag>();
+    auto ser = std::make_shared<Latest<std::shared_ptr<SerialPort>>>();
+    testing::CaptureStdout out;
+    std::thread reader(start_serial,
+                       ReaderContext{device.device_path(), GetParam().text, run, ser,
+                                     std::make_shared<Latest<std::string>>(), sink, nullptr});
+    if (GetParam().rate == 0) {
+        reader.join();
+        EXPECT_EQ(sink->errors(),
+                  std::vector<std::string>{"Failed to open serial port: " + device.device_path()});
+        EXPECT_NE(out.text().find("not a baud rate"), std::string::npos) << out.text();
+        EXPECT_EQ(ser->get(), nullptr);
+        return;
+    }
+    for (int waited = 0; !ser->get() && waited < 5000; ++waited)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(line.speed(), GetParam().rate);
+    run->clear();
+    reader.join();
+    EXPECT_TRUE(sink->errors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TypedRates,
+    ::testing::Values(TypedRate{"zero", "0", 0}, TypedRate{"negative", "-1", 0},
+                      TypedRate{"letters", "abc", 0}, TypedRate{"exponent", "1e6", 0},
+                      TypedRate{"empty", "", 0}, TypedRate{"fraction", "9600.5", 0},
+                      TypedRate{"beyond_int", "99999999999", 0},
+                      TypedRate{"above_highest", "10000001", 0},
+                      TypedRate{"trailing_space", "115200 ", 115200},
+                      TypedRate{"listed", "9600", 9600}, TypedRate{"b_constant", "57600", 57600},
+                      TypedRate{"no_b_constant", "250000", 250000}, TypedRate{"lowest", "1", 1},
+                      TypedRate{"highest", "10000000", 10000000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SerialPort, RateWithoutBConstantIsSetThroughTermios2) {
+    PseudoTerminal device;
+    const OwnDescriptor line(device.device_path());
+    SerialPort port(device.device_path(), 250000);
+    EXPECT_EQ(line.speed(), 250000);
+}
+
+// Held by the first, the port is refused to a second (TIOCEXCL, or the lock where the test runs
+// as root), and opens again once the first has let it go.
+TEST(SerialPort, SecondOpenIsRefusedAsBusyUntilTheFirstCloses) {
+    PseudoTerminal device;
+    SerialPort first(device.device_path(), 9600);
+    try {
+        SerialPort second(device.device_path(), 9600);
+        FAIL() << "a second port opened a held device";
+    } catch (const SerialError& error) {
+        EXPECT_TRUE(error.error_code() == EBUSY || error.error_code() == EWOULDBLOCK)
+            << error.what();
+    }
+    first.close();
+    EXPECT_NO_THROW(SerialPort(device.device_path(), 9600));
+}
+
+TEST(SerialPort, LockHoldsWhereExclusiveUseDoesNot) {
+    PseudoTerminal device;
+    SerialPort first(device.device_path(), 9600);
+    // What root gets past TIOCEXCL with: a descriptor of its own; the lock still refuses it.
+    const int fd = ::open(device.device_path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) GTEST_SKIP() << "exclusive use keeps this process out: not root";
+    EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    ::close(fd);
+}
+
+TEST(SerialReader, PortHeldByAnotherTakesTheOpenFailurePath) {
+    PseudoTerminal device;
+    SerialPort other(device.device_path(), 9600);
+    auto sink = std::make_shared<RecordingSink>();
+    testing::CaptureStdout out;
+    start_serial({device.device_path(), "9600", std::make_shared<RunFlag>(),
+                  std::make_shared<Latest<std::shared_ptr<SerialPort>>>(),
+                  std::make_shared<Latest<std::string>>(), sink, nullptr});
+    EXPECT_EQ(sink->errors(),
+              std::vector<std::string>{"Failed to open serial port: " + device.device_path()});
+    EXPECT_NE(out.text().find("Another program has the port open"), std::string::npos)
+        << out.text();
 }
 
 TEST(SerialPort, WritesAllBytesWhileAnotherThreadReads) {
