@@ -50,6 +50,13 @@ void CanvasItems::remove(ItemId id) {
     }
 }
 
+void CanvasItems::remove(std::vector<ItemId> ids) {
+    std::sort(ids.begin(), ids.end());
+    std::erase_if(items_, [&](const auto& item) {
+        return std::binary_search(ids.begin(), ids.end(), item.first);
+    });
+}
+
 CanvasItem& CanvasItems::operator[](ItemId id) {
     const auto it = find(id);
     if (it == items_.end()) {

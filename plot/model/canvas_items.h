@@ -41,6 +41,8 @@ class CanvasItems {
     // Puts `item` on top of all others.
     ItemId add(CanvasItem item);
     void remove(ItemId id);
+    // Removes all of `ids` in one pass over the items.
+    void remove(std::vector<ItemId> ids);
     CanvasItem& operator[](ItemId id);
     const CanvasItem& operator[](ItemId id) const;
     bool contains(ItemId id) const;

@@ -18,10 +18,28 @@ PlotModel::PlotModel(double w, double h, std::size_t memory_limit)
 TickResult PlotModel::tick(std::string_view message, std::ostream& out) {
     const PlotData data = str_to_data(message, out);
     const TableChange change = table_.update(data, out);
-    for (const std::size_t i : change.removed) {
-        items_.remove(series_items_[i].curve);
-        items_.remove(series_items_[i].name_tag);
-        series_items_.erase(series_items_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (!change.removed.empty()) {
+        // In one pass each: thousands of series may go at once.
+        std::vector<ItemId> ids;
+        std::vector<bool> removed(series_items_.size(), false);
+        for (const std::size_t i : change.removed) {
+            ids.push_back(series_items_[i].curve);
+            ids.push_back(series_items_[i].name_tag);
+            removed[i] = true;
+        }
+        items_.remove(std::move(ids));
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < series_items_.size(); ++i) {
+            if (removed[i]) {
+                continue;
+            }
+            if (kept != i) {
+                series_items_[kept] = std::move(series_items_[i]);
+            }
+            ++kept;
+        }
+        series_items_.erase(series_items_.begin() + static_cast<std::ptrdiff_t>(kept),
+                            series_items_.end());
     }
     for (std::size_t i = series_items_.size(); i < table_.size(); ++i) {
         const ItemId curve_id = items_.add(curve_item());

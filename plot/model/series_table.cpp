@@ -52,12 +52,28 @@ void SeriesTable::remove_missing(const PlotData& data, TableChange& change, std:
             change.removed.push_back(i);
         }
     }
+    if (change.removed.empty()) {
+        return;
+    }
     for (const std::size_t i : change.removed) {
         out << "removed series: " << labels_[i] << std::endl;
-        labels_.erase(labels_.begin() + static_cast<std::ptrdiff_t>(i));
-        rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(i));
-        scales_.erase(scales_.begin() + static_cast<std::ptrdiff_t>(i));
     }
+    // Kept in one pass: thousands of series may go at once.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < labels_.size(); ++i) {
+        if (!wanted.contains(labels_[i])) {
+            continue;
+        }
+        if (kept != i) {
+            labels_[kept] = std::move(labels_[i]);
+            rows_[kept] = std::move(rows_[i]);
+            scales_[kept] = scales_[i];
+        }
+        ++kept;
+    }
+    labels_.resize(kept);
+    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(kept), rows_.end());
+    scales_.resize(kept);
 }
 
 void SeriesTable::add_new(const PlotData& data, TableChange& change, std::ostream& out) {

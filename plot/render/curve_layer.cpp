@@ -63,6 +63,7 @@ void CurveLayer::reset(int width, int height) {
     height_ = std::max(height, 0);
     colours_.clear();
     runs_.clear();
+    consumed_.assign(static_cast<std::size_t>(width_), 0);
     drawn_.clear();
     keeping_drawn_ = false;
     pending_first_ = 0;
@@ -165,6 +166,7 @@ void CurveLayer::composite(const PixelRaster& target, int first_column, int last
         if (empty()) {
             colours_.clear();
             runs_.clear();
+            consumed_.assign(static_cast<std::size_t>(width_), 0);
         }
         return;
     }
@@ -197,6 +199,7 @@ void CurveLayer::composite(const PixelRaster& target, int first_column, int last
     if (empty()) {
         colours_.clear();
         runs_.clear();
+        consumed_.assign(static_cast<std::size_t>(width_), 0);
         pending_first_ = 0;
         pending_last_ = -1;
     }
@@ -248,7 +251,9 @@ void CurveLayer::write_bands(const PixelRaster& target, int first_column, std::s
 void CurveLayer::resolve_column(int x) {
     const std::size_t column_begin = pieces_.size();
     covered_.clear();
-    for (std::size_t curve = colours_.size(); curve-- > 0;) {
+    // The curves below consumed_[x] were resolved by an earlier composite of this column: each
+    // name tag composites its columns between two curves, and there may be thousands of both.
+    for (std::size_t curve = colours_.size(); curve-- > consumed_[static_cast<std::size_t>(x)];) {
         Run& slot = runs_[curve * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
         const Run run = slot;
         slot = {INT_MAX, INT_MIN};
@@ -257,11 +262,16 @@ void CurveLayer::resolve_column(int x) {
         if (first > last) {
             continue;
         }
+        // The first covered rows that reach the run; with thousands of curves most runs lie
+        // wholly under the curves above them.
+        const auto from = std::lower_bound(covered_.begin(), covered_.end(), first,
+                                           [](const Run& c, int row) { return c.last < row; });
+        if (from != covered_.end() && from->first <= first && from->last >= last) {
+            continue;
+        }
         int y = first;
-        for (const Run& c : covered_) {
-            if (c.last < y) {
-                continue;
-            }
+        for (auto c_at = from; c_at != covered_.end(); ++c_at) {
+            const Run& c = *c_at;
             if (c.first > last) {
                 break;
             }
@@ -289,6 +299,7 @@ void CurveLayer::resolve_column(int x) {
         at = covered_.erase(at, end);
         covered_.insert(at, merged);
     }
+    consumed_[static_cast<std::size_t>(x)] = colours_.size();
     std::sort(pieces_.begin() + static_cast<std::ptrdiff_t>(column_begin), pieces_.end(),
               [](const Piece& a, const Piece& b) { return a.first < b.first; });
 }

@@ -83,7 +83,8 @@ class CurveLayer {
     std::vector<std::uint32_t> colours_;  // per curve added, bottom first
     int pending_first_ = 0;               // columns that may still hold runs
     int pending_last_ = -1;
-    std::vector<Run> runs_;  // run of curve i in column x at i * width_ + x
+    std::vector<Run> runs_;              // run of curve i in column x at i * width_ + x
+    std::vector<std::size_t> consumed_;  // per column: curves below this index are resolved
     // Scratch of resolve_column and composite_into, kept to spare allocations per frame.
     std::vector<Run> covered_;
     std::vector<Piece> pieces_;              // the resolved pieces of all columns, column by column

@@ -37,11 +37,14 @@ void SeriesPanelList::remove(const std::vector<std::size_t>& indexes) {
     }
     std::size_t kept = 0;
     for (std::size_t i = 0; i < labels_.size(); ++i) {
-        if (!dropped[i]) {
+        if (dropped[i]) {
+            continue;
+        }
+        if (kept != i) {
             labels_[kept] = std::move(labels_[i]);
             texts_[kept] = std::move(texts_[i]);
-            ++kept;
         }
+        ++kept;
     }
     labels_.resize(kept);
     texts_.resize(kept);

@@ -1,0 +1,216 @@
+// The plot window with many series: a register dump of `name: value` lines, one record every
+// 10 ms from a feeding thread, as the plot bridge gives them. For each series count: how long
+// the GUI takes to answer (an event posted from another thread at random moments, until it is
+// handled), how long adding every series, removing them and closing the window take, and how
+// much memory the plot holds, on an 800 x 400 window (offscreen) with a history of 100.
+#include <malloc.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <streambuf>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "number_format.h"
+#include "plot.h"
+#include "plot_canvas.h"
+#include "process_usage.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double measured_s = 3;
+
+double ms_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Records of `series` lines such as "reg_01a3: 2048.5", each series a slow sine with noise.
+std::vector<std::string> register_dumps(int series, int count) {
+    std::mt19937 random(42);
+    std::normal_distribution<double> noise(0, 1);
+    std::vector<std::string> records;
+    for (int k = 0; k < count; ++k) {
+        std::string record;
+        for (int s = 0; s < series; ++s) {
+            char label[16];
+            std::snprintf(label, sizeof label, "reg_%04x", s);
+            const double value =
+                2048 + 1000 * std::sin(k * 0.05 + s * 0.7) + 20 * noise(random) + s;
+            record += std::string(label) + ": " +
+                      vantrel::format_shortest(std::round(value * 10) / 10) + "\n";
+        }
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+// Receives the probes: each carries the moment it was posted.
+class Probe : public QObject {
+  public:
+    struct Event : QEvent {
+        explicit Event(Clock::time_point at) : QEvent(QEvent::User), posted(at) {}
+        Clock::time_point posted;
+    };
+
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::User) return QObject::event(event);
+        delays.push_back(ms_since(static_cast<Event*>(event)->posted));
+        return true;
+    }
+
+    std::vector<double> delays;
+};
+
+class NullBuffer : public std::streambuf {
+  protected:
+    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char* /*s*/, std::streamsize n) override { return n; }
+};
+
+void run_loop_for(double ms) {
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(ms), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::nth_element(values.begin(),
+                     values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+double percentile_95(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() * 95 / 100];
+}
+
+struct Figures {
+    int series;
+    double add_ms;
+    double answer_median_ms;
+    double answer_95_ms;
+    double remove_ms;
+    double close_ms;
+    double memory_mb;
+};
+
+Figures measure(int series) {
+    const std::vector<std::string> records = register_dumps(series, 64);
+    malloc_trim(0);
+    const long idle_kib = vantrel::bench::rss_kib();
+    auto window = std::make_unique<QWidget>();
+    auto* plot = new vantrel::Plot(window.get());
+    window->show();
+    QApplication::processEvents();
+
+    Figures f{series, 0, 0, 0, 0, 0, 0};
+    // Adding: the tick that brings every series in, its redraw and its paint.
+    auto start = Clock::now();
+    plot->set(records[0]);
+    plot->plotloop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    plot->findChild<vantrel::PlotCanvas*>()->repaint();
+    f.add_ms = ms_since(start);
+
+    // Running: fed every 10 ms, probed at random moments from another thread.
+    Probe probe;
+    std::atomic<bool> stop{false};
+    std::thread feed([&] {
+        auto next = Clock::now();
+        for (std::size_t k = 1; !stop; ++k) {
+            plot->inbox()->set(records[k % records.size()]);
+            next += std::chrono::milliseconds(10);
+            std::this_thread::sleep_until(next);
+        }
+    });
+    std::thread prober([&] {
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> gap_ms(20, 80);
+        while (!stop) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(gap_ms(random)));
+            QCoreApplication::postEvent(&probe, new Probe::Event(Clock::now()));
+        }
+    });
+    run_loop_for(measured_s * 1000);
+    f.memory_mb = static_cast<double>(vantrel::bench::rss_kib() - idle_kib) / 1024;
+    stop = true;
+    feed.join();
+    prober.join();
+    QCoreApplication::sendPostedEvents(&probe);
+    f.answer_median_ms = median(probe.delays);
+    f.answer_95_ms = percentile_95(probe.delays);
+
+    // Removing: a record with another label takes every series away.
+    start = Clock::now();
+    plot->set("other: 1");
+    plot->plotloop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    plot->findChild<vantrel::PlotCanvas*>()->repaint();
+    f.remove_ms = ms_since(start);
+
+    // Closing, with the series back.
+    plot->set(records[0]);
+    plot->plotloop();
+    QApplication::processEvents();
+    start = Clock::now();
+    window.reset();
+    f.close_ms = ms_since(start);
+    return f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // The plot's diagnostic lines ("added new series: ...") would swamp the figures.
+    NullBuffer discard;
+    std::streambuf* const standard_output = std::cout.rdbuf(&discard);
+
+    // Once first, so that what Qt sets up for any window counts as the idle tool's.
+    measure(1);
+    std::printf("800 x 400 window (offscreen), history 100, a record every 10 ms\n");
+    std::printf("%6s %9s %14s %11s %9s %8s %9s\n", "series", "add ms", "answer med ms",
+                "answer p95", "remove ms", "close ms", "memory MB");
+    std::vector<Figures> all;
+    for (const int series : {100, 500, 1000, 2000, 5000}) {
+        const Figures f = measure(series);
+        std::printf("%6d %9.1f %14.1f %11.1f %9.1f %8.1f %9.1f\n", f.series, f.add_ms,
+                    f.answer_median_ms, f.answer_95_ms, f.remove_ms, f.close_ms, f.memory_mb);
+        all.push_back(f);
+    }
+    const Figures& at_2000 = all[3];
+    const Figures& at_5000 = all[4];
+    std::printf("target plot_2000_series_answer_median_ms: %.1f (goal <= 100)\n",
+                at_2000.answer_median_ms);
+    std::printf("target plot_5000_series_answer_median_ms: %.1f (goal <= 250)\n",
+                at_5000.answer_median_ms);
+    for (const Figures* f : {&at_2000, &at_5000}) {
+        std::printf("target plot_%d_series_add_ms: %.1f (goal <= 1000)\n", f->series, f->add_ms);
+        std::printf("target plot_%d_series_remove_ms: %.1f (goal <= 1000)\n", f->series,
+                    f->remove_ms);
+        std::printf("target plot_%d_series_close_ms: %.1f (goal <= 1000)\n", f->series,
+                    f->close_ms);
+    }
+    std::printf("target plot_5000_series_memory_mb: %.1f (goal <= 100)\n", at_5000.memory_mb);
+    std::cout.rdbuf(standard_output);
+    return 0;
+}
