@@ -47,7 +47,7 @@ class MainWindow : public QMainWindow {
 
     // What a user does with the fields and buttons, for the command line.
     void fill_port(const QString& path);
-    // A rate the field does not take leaves it as it was.
+    // Typed in as it stands: Run judges it, as it judges a rate the user types.
     void fill_baudrate(const QString& rate);
     void press_run();
     void press_open_plot();

@@ -106,6 +106,14 @@ class CommandLineTest : public vantrel::testing::MainWindowFixture {
         QTest::newRow("run on the listed port") << QStringList{"--run"} << "/dev/ttyS1"
                                                 << "9600"
                                                 << "Pause" << false;
+        QTest::newRow("a rate that is not listed")
+            << QStringList{"--port", "@device", "--baud", "57600", "--run"} << "@device"
+            << "57600"
+            << "Pause" << false;
+        QTest::newRow("a text that is no rate waits for Run to judge it")
+            << QStringList{"--baud", "fast"} << "/dev/ttyS1"
+            << "fast"
+            << "Run" << false;
         QTest::newRow("plot only") << QStringList{"--plot"} << "/dev/ttyS1"
                                    << "9600"
                                    << "Run" << true;
