@@ -187,8 +187,9 @@ void Plot::hold(bool paused) {
         canvas_->hide_read_out();
     }
     // Only while there is something to read: the running plot follows no mouse.
-    canvas_->setMouseTracking(shown_ != nullptr);
-    if (shown_ != nullptr && canvas_->underMouse()) {
+    const bool readable = shown_ != nullptr && !shown_->labels.empty();
+    canvas_->setMouseTracking(readable);
+    if (readable && canvas_->underMouse()) {
         follow_pointer(canvas_->mapFromGlobal(QCursor::pos()));
     }
 }
@@ -198,6 +199,7 @@ ShownHistory Plot::shown_history() const {
 }
 
 void Plot::follow_pointer(QPointF at) {
+    // Also called on drags while running, when mouse tracking is off.
     if (shown_ == nullptr || shown_->labels.empty()) {
         return;
     }

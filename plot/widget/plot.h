@@ -39,9 +39,6 @@ class Plot : public QFrame {
     void plotloop();
     // The redraw: follows the range and places the curves (nothing while paused).
     void draw();
-    // Whether the last tick found the plot paused: drawing stops from then until a tick finds it
-    // running again, and the mouse reads values off the curves.
-    bool held() const { return held_; }
     // What the curves show: the copy while held, the history otherwise.
     ShownHistory shown_history() const;
 
@@ -63,6 +60,7 @@ class Plot : public QFrame {
     PlotModel model_;
     QTimer tick_timer_;
     bool draw_requested_ = false;
+    // The last tick found the plot paused: drawing stops until a tick finds it running again.
     bool held_ = false;
     // What the curves show while held; empty when it could not be copied.
     std::unique_ptr<ShownHistory> shown_;
