@@ -1,5 +1,6 @@
 #include "console_view.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -16,6 +17,7 @@
 #include <utility>
 
 #include "cached_scroll_bar.h"
+#include "console_accessible.h"
 #include "row_estimate.h"
 #include "save_console.h"
 
@@ -60,6 +62,9 @@ std::size_t utf8_offset(std::string_view text, int units) {
 }  // namespace
 
 ConsoleView::ConsoleView(QWidget* parent) : QAbstractScrollArea(parent) {
+    // Screen readers get the text through an interface of its own, installed with the first view.
+    static const bool accessible = (QAccessible::installFactory(&ConsoleAccessible::create), true);
+    Q_UNUSED(accessible);
     // Read-only, yet it takes focus on a click, so that its keys (font zoom, copy) reach it.
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBar(new CachedScrollBar(Qt::Vertical, this));
@@ -109,6 +114,51 @@ QString ConsoleView::text() const {
 QString ConsoleView::selected_text() const {
     const auto [begin, end] = std::minmax(anchor_, cursor_);
     return QString::fromUtf8(text_.text().data() + begin, static_cast<qsizetype>(end - begin));
+}
+
+void ConsoleView::set_selection(std::size_t anchor, std::size_t cursor) {
+    const std::size_t size = text_.text().size();
+    select(std::min(anchor, size), std::min(cursor, size));
+}
+
+std::size_t ConsoleView::line_of_offset(std::size_t offset) const {
+    std::size_t low = 0;
+    std::size_t high = text_.line_count();
+    while (high - low > 1) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (text_.line_start(middle) <= offset) {
+            low = middle;
+        } else {
+            high = middle;
+        }
+    }
+    return low;
+}
+
+QRect ConsoleView::character_rect(std::size_t offset) const {
+    const std::size_t line = line_of_offset(offset);
+    const std::string_view text = text_.line(line);
+    const double top = row_y(text_.first_row(line));
+    if (!drawn_by_glyphs(text)) {
+        return QRect(margin, static_cast<int>(top), text_width_, line_height_);
+    }
+    const auto columns = static_cast<std::size_t>(columns_);
+    const std::size_t within = offset - text_.line_start(line);
+    return QRect(static_cast<int>(margin + static_cast<double>(within % columns) * advance_),
+                 static_cast<int>(top + static_cast<double>(within / columns) * line_height_),
+                 static_cast<int>(std::ceil(advance_)), line_height_);
+}
+
+void ConsoleView::ensure_visible(std::size_t offset) {
+    QScrollBar* bar = verticalScrollBar();
+    const std::uint64_t row = text_.first_row(line_of_offset(offset));
+    const auto top = static_cast<std::uint64_t>(bar->value());
+    const auto page = static_cast<std::uint64_t>(std::max(1, bar->pageStep()));
+    if (row < top) {
+        bar->setValue(static_cast<int>(std::min<std::uint64_t>(row, INT_MAX)));
+    } else if (row >= top + page) {
+        bar->setValue(static_cast<int>(std::min<std::uint64_t>(row - page + 1, INT_MAX)));
+    }
 }
 
 void ConsoleView::select_all() {

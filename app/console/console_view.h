@@ -47,10 +47,23 @@ class ConsoleView : public QAbstractScrollArea {
     QString text() const;
     const ConsoleText& content() const { return text_; }
     QString selected_text() const;
+    // The selection as byte offsets into the text: where it started and where it ends now (the
+    // caret); empty when they are equal.
+    std::size_t selection_anchor() const { return anchor_; }
+    std::size_t selection_cursor() const { return cursor_; }
+    void set_selection(std::size_t anchor, std::size_t cursor);
     void select_all();
     void copy() const;
     // "Copy", "Save As…" and "Select All"; the caller owns the menu.
     QMenu* create_context_menu();
+
+    // The byte offset of the character boundary nearest to a point of the viewport.
+    std::size_t offset_at_point(QPoint point) { return offset_at(point); }
+    // Where the character at byte `offset` is drawn in the viewport: its cell in a line drawn
+    // from glyphs, else the band of its line's first row.
+    QRect character_rect(std::size_t offset) const;
+    // Scrolls, if need be, until the line holding byte `offset` is in view.
+    void ensure_visible(std::size_t offset);
 
     QSize sizeHint() const override;
 
@@ -111,6 +124,7 @@ class ConsoleView : public QAbstractScrollArea {
     std::size_t offset_at(QPoint point);
     double row_y(std::uint64_t row) const;
     bool has_selection() const { return anchor_ != cursor_; }
+    std::size_t line_of_offset(std::size_t offset) const;
     void select(std::size_t begin, std::size_t end);
 
     ConsoleText text_;
