@@ -388,12 +388,15 @@ void ConsoleView::draw_glyphs(QPainter& painter, std::size_t line, double top, c
     const std::size_t start = text_.line_start(line);
     const auto columns = static_cast<std::size_t>(columns_);
     // Only the rows within the repainted area, however long the line.
+    // An area above the line's top (the top margin alone) reaches none of its rows.
     const std::uint64_t rows = text_.rows(line);
-    const auto first = static_cast<std::uint64_t>(
-        std::clamp(std::floor((area.top() - top) / line_height_), 0.0, static_cast<double>(rows)));
-    const auto last = static_cast<std::uint64_t>(std::clamp(
-        std::floor((area.bottom() - top) / line_height_), -1.0, static_cast<double>(rows) - 1));
-    for (std::uint64_t row = first; row <= last && row < rows; ++row) {
+    const double first_reached = std::floor((area.top() - top) / line_height_);
+    const double last_reached = std::floor((area.bottom() - top) / line_height_);
+    if (rows == 0 || last_reached < 0 || first_reached >= static_cast<double>(rows)) return;
+    const auto first = static_cast<std::uint64_t>(std::max(first_reached, 0.0));
+    const auto last =
+        static_cast<std::uint64_t>(std::min(last_reached, static_cast<double>(rows) - 1));
+    for (std::uint64_t row = first; row <= last; ++row) {
         const std::size_t from = row * columns;
         if (from >= text.size()) break;
         const std::string_view characters = text.substr(from, columns);

@@ -258,12 +258,7 @@ class ConsoleViewTest : public QObject {
             QCoreApplication::processEvents();
         }
         QWidget* viewport = view_->viewport();
-        const QRect on_window(viewport->mapTo(view_.get(), QPoint(0, 0)), viewport->size());
-        const QImage shown = view_->screen()
-                                 ->grabWindow(view_->winId(), on_window.x(), on_window.y(),
-                                              on_window.width(), on_window.height())
-                                 .toImage()
-                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage shown = on_screen();
         const QImage whole = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shown, whole);
         view_->verticalScrollBar()->setValue(0);  // the selection's start, painted anew
@@ -377,7 +372,46 @@ class ConsoleViewTest : public QObject {
         QCOMPARE(view_->selected_text(), line.mid(from, to - from));
     }
 
+    // A repaint can cover the blank top margin alone (an exposed strip, a scroll by a row): it
+    // reaches no row, leaves the margin blank and the text as it was.
+    void a_repaint_of_the_top_margin_alone_keeps_the_text_data() {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("ascii") << QStringLiteral("y0: -0.587785");
+        QTest::newRow("wrapped ascii") << QString(200, QLatin1Char('w'));
+        QTest::newRow("non-ascii") << QString::fromUtf8(
+            "t: 21.5 \xc2\xb0"
+            "C");
+    }
+    void a_repaint_of_the_top_margin_alone_keeps_the_text() {
+        QFETCH(QString, line);
+        view_->append_records({line.toStdString(), "next"});
+        QWidget* viewport = view_->viewport();
+        const QImage before = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (const int height : {1, margin - 1, margin}) {
+            viewport->repaint(0, 0, viewport->width(), height);
+            QCOMPARE(on_screen(), before);
+        }
+        const qreal ratio = before.devicePixelRatio();
+        const QColor base = view_->palette().base().color();
+        for (int y = 0; y < static_cast<int>(margin * ratio); ++y) {
+            for (int x = 0; x < before.width(); ++x) {
+                QCOMPARE(before.pixelColor(x, y), base);
+            }
+        }
+    }
+
   private:
+    // The viewport as the window shows it, not as a whole repaint would.
+    QImage on_screen() const {
+        QWidget* viewport = view_->viewport();
+        const QRect on_window(viewport->mapTo(view_.get(), QPoint(0, 0)), viewport->size());
+        return view_->screen()
+            ->grabWindow(view_->winId(), on_window.x(), on_window.y(), on_window.width(),
+                         on_window.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
     std::unique_ptr<ConsoleView> view_;
 };
 
