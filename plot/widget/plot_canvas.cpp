@@ -43,6 +43,13 @@ void fill_row(const PixelRaster& raster, int row, int from, int to, std::uint32_
     if (from <= to) std::fill(pixels + from, pixels + to + 1, colour);
 }
 
+// Pixel formats whose pixels are the 32-bit 0xffRRGGBB words the curve layer writes. Others of
+// depth 32 (30-bit colour, RGBA byte order) must be drawn through a picture and a painter.
+bool holds_rgb_words(QImage::Format format) {
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+           format == QImage::Format_ARGB32_Premultiplied;
+}
+
 }  // namespace
 
 PlotCanvas::PlotCanvas(const CanvasItems& items, QWidget* parent) : QWidget(parent), items_(items) {
@@ -79,8 +86,11 @@ void PlotCanvas::paintEvent(QPaintEvent* event) {
                             engine->paintDevice()->devType() == QInternal::Image
                         ? static_cast<QImage*>(engine->paintDevice())
                         : nullptr;
-    if (store && event->region() == QRegion(rect()) && store->depth() == 32 &&
-        store->devicePixelRatio() == 1 && to_device.type() <= QTransform::TxTranslate &&
+    // The painter has taken the store's buffer as it began. An unshared image keeps that
+    // buffer, and bits() hands out that same one; a shared one would get a copy of its own.
+    if (store && store->isDetached() && event->region() == QRegion(rect()) &&
+        holds_rgb_words(store->format()) && store->devicePixelRatio() == 1 &&
+        to_device.type() <= QTransform::TxTranslate &&
         QRect(QPoint(0, 0), store->size()).contains(QRect(to_device.map(QPoint(0, 0)), size()))) {
         image_ = QImage();
         const QPoint at = to_device.map(QPoint(0, 0));

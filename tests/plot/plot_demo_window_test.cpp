@@ -72,18 +72,29 @@ void request_close(xcb_connection_t* c, xcb_window_t window) {
     xcb_flush(c);
 }
 
+// A colour as a screen of `format` shows it: 16-bit screens keep fewer bits of each channel.
+QRgb as_shown(QRgb colour, QImage::Format format) {
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    pixel.setPixel(0, 0, colour);
+    return pixel.convertToFormat(format).convertToFormat(QImage::Format_RGB32).pixel(0, 0) &
+           0xffffff;
+}
+
 int count_colour(const QImage& image, QRgb colour) {
     int n = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            n += (image.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
+            n += (image.pixel(x, y) & 0xffffff) == colour;
         }
     }
     return n;
 }
 
-bool is_grid_line(QRgb pixel) {
-    return (pixel & 0xffffff) == 0x454545 || (pixel & 0xffffff) == 0xaaaaaa;
+// Light grey, as the grid labels are drawn, give or take what a 16-bit screen drops.
+bool is_light_grey(QRgb pixel) {
+    const QColor c(pixel);
+    return std::abs(c.red() - c.green()) <= 8 && std::abs(c.green() - c.blue()) <= 8 &&
+           c.green() > 100;
 }
 
 }  // namespace
@@ -111,18 +122,29 @@ void PlotDemoWindowTest::showsFiveSeriesOnAGridAndClosesCleanly() {
                              10000);
     // Five series appear by 4 s; by 9 s their starting zeros have left the 100-sample history.
     QTest::qWait(9000);
-    const QImage picture =
-        QGuiApplication::primaryScreen()->grabWindow(*window).toImage().convertToFormat(
-            QImage::Format_RGB32);
-    QVERIFY(picture.save(VANTREL_PLOT_CAPTURE));
-    qInfo("window captured to %s", VANTREL_PLOT_CAPTURE);
+    // The screen's own depth (16, 24 or 30 bits) names the capture.
+    const QImage grabbed = QGuiApplication::primaryScreen()->grabWindow(*window).toImage();
+    const QImage::Format shown_format = grabbed.format();
+    const QImage picture = grabbed.convertToFormat(QImage::Format_RGB32);
+    const QString capture = QStringLiteral(VANTREL_PLOT_CAPTURE_PREFIX "%1.png")
+                                .arg(QGuiApplication::primaryScreen()->depth());
+    QVERIFY(picture.save(capture));
+    qInfo("window captured to %s", qPrintable(capture));
     QCOMPARE(picture.size(), QSize(800, 400));
 
-    QVERIFY2(count_colour(picture, qRgb(31, 31, 31)) > picture.width() * picture.height() / 4,
+    QVERIFY2(count_colour(picture, as_shown(qRgb(31, 31, 31), shown_format)) >
+                 picture.width() * picture.height() / 4,
              "the canvas is not gray12");
     for (const char* colour : {"#cc6666", "#b7cc66", "#66cc8e", "#668ecc", "#b766cc"}) {
-        QVERIFY2(count_colour(picture, QColor::fromString(colour).rgb()) > 100, colour);
+        QVERIFY2(
+            count_colour(picture, as_shown(QColor::fromString(colour).rgb(), shown_format)) > 100,
+            colour);
     }
+    const QRgb grid_line = as_shown(0x454545, shown_format);
+    const QRgb zero_line = as_shown(0xaaaaaa, shown_format);
+    const auto is_grid_line = [&](QRgb pixel) {
+        return (pixel & 0xffffff) == grid_line || (pixel & 0xffffff) == zero_line;
+    };
 
     // Grid lines start at the left edge; their labels sit at x = 10 in light grey.
     int grid_lines = 0;
@@ -135,8 +157,7 @@ void PlotDemoWindowTest::showsFiveSeriesOnAGridAndClosesCleanly() {
         int label_pixels = 0;
         for (int dy : {-4, -3, -2, 2, 3, 4}) {
             for (int px = 10; px < 50; ++px) {
-                const QColor c(picture.pixel(px, y + dy));
-                label_pixels += c.red() == c.green() && c.green() == c.blue() && c.red() > 100;
+                label_pixels += is_light_grey(picture.pixel(px, y + dy));
             }
         }
         labelled += label_pixels >= 4;
