@@ -255,6 +255,16 @@ int main(int argc, char** argv) {
         {"newline records",
          {"--series", "2", "--prefix", "ch", "--values", "count", "--count", "3", "--rate", "200"},
          "ch0: 0\nch1: 1\nch0: 2\n"},
+        {"board records, carriage return and unit",
+         {"--series", "2", "--tab", "--values", "count", "--count", "2", "--rate", "0", "--crlf",
+          "--unit",
+          "\xc2\xb0"
+          "C"},
+         "y0: 0 \xc2\xb0"
+         "C\r\ny1: 0 \xc2\xb0"
+         "C\r\n\ty0: 1 \xc2\xb0"
+         "C\r\ny1: 1 \xc2\xb0"
+         "C\r\n\t"},
         {"texts",
          {"--text", "a: 1\\r\\n", "--text", "b: 2\\t", "--count", "3"},
          "a: 1\r\nb: 2\ta: 1\r\n"},

@@ -24,6 +24,9 @@ Records:
   --tab            one record holds a "label: value" line for every series and ends
                    with a tab; without it, each record is one "label: value" line ended
                    by a newline, taking the series in turn
+  --unit TEXT      write TEXT after each value, behind a space ("y0: 0.5 °C")
+  --crlf           end each line in a carriage return and a newline, as a board's
+                   println does
   --text TEXT      send TEXT as it stands (nothing added) as every record instead; give
                    it more than once to send the texts in turn. Escapes: \n \t \r \\ \xHH
 
@@ -109,6 +112,8 @@ Options parse_options(int argc, const char* const* argv) {
             options.replay = std::string(argument());
         } else if (name == "--tab") {
             options.tab = true;
+        } else if (name == "--crlf") {
+            options.crlf = true;
         } else if (name == "--raw") {
             options.raw = true;
         } else if (name == "--series") {
@@ -116,6 +121,8 @@ Options parse_options(int argc, const char* const* argv) {
             if (options.series == 0) throw std::invalid_argument("--series: needs at least 1");
         } else if (name == "--prefix") {
             options.prefix = argument();
+        } else if (name == "--unit") {
+            options.unit = argument();
         } else if (name == "--values") {
             const auto kind = argument();
             if (kind == "sine") {
@@ -139,7 +146,7 @@ Options parse_options(int argc, const char* const* argv) {
             throw std::invalid_argument("unknown option: " + std::string(argv[k]));
         }
         if (has_value && (name == "--help" || name == "--version" || name == "--loop" ||
-                          name == "--tab" || name == "--raw")) {
+                          name == "--tab" || name == "--crlf" || name == "--raw")) {
             throw std::invalid_argument(std::string(name) + ": takes no value");
         }
     }

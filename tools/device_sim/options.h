@@ -13,6 +13,10 @@ struct Options {
     std::size_t series = 3;
     std::string prefix = "y";
     bool tab = false;
+    // Lines end in "\r\n", as an Arduino's println ends them, instead of "\n".
+    bool crlf = false;
+    // Written after each value, behind a space, when not empty.
+    std::string unit;
     Values values = Values::sine;
     // Sent as they stand, in turn, in place of generated records.
     std::vector<std::string> texts;

@@ -39,7 +39,11 @@ void RecordSource::append_line(std::string& out, std::size_t series, std::uint64
                 .ptr;
         out.append(digits.begin(), end);
     }
-    out.push_back('\n');
+    if (!options_.unit.empty()) {
+        out += ' ';
+        out += options_.unit;
+    }
+    out += options_.crlf ? "\r\n" : "\n";
 }
 
 }  // namespace vantrel::device_sim
