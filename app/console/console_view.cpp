@@ -7,7 +7,6 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -199,9 +198,6 @@ void ConsoleView::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         relayout();
-    } else if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
-        reset_cells(fixed_pitch_, line_height_);
-        viewport()->update();
     }
 }
 
@@ -315,8 +311,12 @@ void ConsoleView::mouseReleaseEvent(QMouseEvent* event) {
 
 void ConsoleView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
+    // At a scale such as 1.25 the repainted device pixels reach out of the area by a fraction
+    // of a pixel, and a glyph's ink into the pixel row a row shares with the next: the rows
+    // next to the area are drawn again too, all clipped to what is repainted.
     const QRect area = event->rect();
-    painter.fillRect(area, palette().base());
+    const QRect reach = area.adjusted(0, -line_height_, 0, line_height_);
+    painter.fillRect(reach, palette().base());
     painter.setPen(palette().text().color());
     // The top margin stays blank: rows scrolled above the first shown one never reach into it.
     painter.setClipRect(0, margin, viewport()->width(), viewport()->height() - margin);
@@ -325,18 +325,18 @@ void ConsoleView::paintEvent(QPaintEvent* event) {
     const auto row_below = [&](int y) {
         return top + static_cast<std::uint64_t>(std::max(0, (y - margin) / line_height_));
     };
-    const std::uint64_t last_row = row_below(area.bottom());
+    const std::uint64_t last_row = row_below(reach.bottom());
     const auto [selection_begin, selection_end] = std::minmax(anchor_, cursor_);
-    for (std::size_t i = text_.line_at_row(row_below(area.top()));
+    for (std::size_t i = text_.line_at_row(row_below(reach.top()));
          i < text_.line_count() && text_.first_row(i) <= last_row; ++i) {
         const std::string_view line = text_.line(i);
         if (drawn_by_glyphs(line)) {
-            draw_glyphs(painter, i, row_y(text_.first_row(i)), area, selection_begin,
+            draw_glyphs(painter, i, row_y(text_.first_row(i)), reach, selection_begin,
                         selection_end);
             continue;
         }
         const std::size_t start = text_.line_start(i);
-        for_each_piece(i, row_below(area.top()), last_row, [&](const Piece& piece) {
+        for_each_piece(i, row_below(reach.top()), last_row, [&](const Piece& piece) {
             const std::string_view text = line.substr(piece.begin, piece.end - piece.begin);
             QList<QTextLayout::FormatRange> selections;
             const std::size_t begin = std::max(selection_begin, start + piece.begin);
@@ -351,7 +351,7 @@ void ConsoleView::paintEvent(QPaintEvent* event) {
                 selections << range;
             }
             layout_of(i, piece).draw(&painter, QPointF(margin, row_y(piece.first_row)), selections,
-                                     area);
+                                     reach);
         });
     }
 }
@@ -369,11 +369,17 @@ void ConsoleView::scrollContentsBy(int, int dy) {
         return;
     }
     const long long shift = static_cast<long long>(dy) * line_height_;
-    if (std::llabs(shift) >= viewport()->height()) {
+    // At a scale such as 1.25 a row may be no whole number of device pixels high: moving the
+    // pixels would leave the text off by a fraction of one, so it is painted anew.
+    const double device_shift = static_cast<double>(shift) * viewport()->devicePixelRatioF();
+    if (std::llabs(shift) >= viewport()->height() || device_shift != std::round(device_shift)) {
         viewport()->update();
     } else {
         viewport()->scroll(0, static_cast<int>(shift),
                            QRect(0, margin, viewport()->width(), viewport()->height() - margin));
+        // Ink of a glyph may reach into the row below it; moved up to the top, it would show
+        // below the margin, where a whole repaint leaves out the row it belongs to.
+        viewport()->update(0, margin, viewport()->width(), 1);
     }
 }
 
@@ -413,16 +419,6 @@ void ConsoleView::draw_glyphs(QPainter& painter, std::size_t line, double top, c
                 QRectF(margin + static_cast<double>(begin) * advance_, origin.y() - ascent_,
                        static_cast<double>(end - begin) * advance_, line_height_),
                 palette().highlight());
-        }
-        // Cells are 32-bit pictures: on a device of another depth Qt's own blend is the one
-        // to match.
-        if (begin == end && painter.paintEngine()->paintDevice()->depth() == 32) {
-            const int width = cells_.compose(characters, row_picture_);
-            if (width > 0) {
-                painter.drawImage(QPointF(margin, origin.y() - ascent_), row_picture_,
-                                  QRectF(0, 0, width, line_height_));
-                continue;
-            }
         }
         const QColor text_colour = palette().text().color();
         draw_glyph_run(painter, origin, characters.substr(0, begin), text_colour);
@@ -562,11 +558,6 @@ std::uint64_t ConsoleView::page_rows() const {
     return static_cast<std::uint64_t>(std::max(1, (viewport()->height() - margin) / line_height_));
 }
 
-void ConsoleView::reset_cells(bool fixed_pitch, int line_height) {
-    cells_.reset(raw_font_, ascii_glyphs_, fixed_pitch ? advance_ : 0, ascent_, line_height,
-                 palette().text().color(), palette().base().color());
-}
-
 void ConsoleView::relayout() {
     // The font's own glyphs for printable ASCII: fixed pitch when every one is there and all
     // advance alike.
@@ -597,7 +588,6 @@ void ConsoleView::relayout() {
     glyph_run_.setRawFont(raw_font_);
     advance_ = advance;
     if (fixed_pitch) std::copy(glyphs.begin(), glyphs.end(), ascii_glyphs_.begin());
-    reset_cells(fixed_pitch, line_height);
     if (line_height != line_height_ || text_width != text_width_ || columns != columns_ ||
         fixed_pitch != fixed_pitch_ || estimated_columns != estimated_columns_) {
         QScrollBar* bar = verticalScrollBar();

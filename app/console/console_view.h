@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "console_text.h"
-#include "glyph_cells.h"
 
 class QMenu;
 
@@ -118,7 +117,6 @@ class ConsoleView : public QAbstractScrollArea {
     // keeping the screen in place (or at the end); gives the first row that moved, if any.
     std::uint64_t settle();
     std::uint64_t page_rows() const;
-    void reset_cells(bool fixed_pitch, int line_height);
     void update_scroll_range();
     // The byte offset in the text of the character boundary nearest to a viewport point.
     std::size_t offset_at(QPoint point);
@@ -143,10 +141,9 @@ class ConsoleView : public QAbstractScrollArea {
     bool fixed_pitch_ = false;
     QRawFont raw_font_;
     qreal advance_ = 0;
-    GlyphCells::Glyphs ascii_glyphs_{};
+    // Printable ASCII from 0x20 on.
+    std::array<quint32, 0x7F - 0x20> ascii_glyphs_{};
     QGlyphRun glyph_run_;
-    GlyphCells cells_;    // rows without a selection are copied from these
-    QImage row_picture_;  // where a row's cells are put together
     // The selection, as byte offsets into the text; empty when they are equal.
     std::size_t anchor_ = 0;
     std::size_t cursor_ = 0;

@@ -1,13 +1,14 @@
 #include <QImage>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
 
 #include "cached_scroll_bar.h"
+#include "on_screen.h"
 
 using vantrel::CachedScrollBar;
+using vantrel::testing::on_screen;
 
 namespace {
 
@@ -38,13 +39,6 @@ QPoint handle_centre(const QScrollBar& bar) {
     return bar.style()
         ->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, &bar)
         .center();
-}
-
-QImage on_screen(QWidget& bar) {
-    return bar.screen()
-        ->grabWindow(bar.winId(), 0, 0, bar.width(), bar.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
 }
 
 }  // namespace

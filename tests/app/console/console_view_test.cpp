@@ -1,6 +1,5 @@
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextLayout>
@@ -9,9 +8,11 @@
 #include <vector>
 
 #include "console_view.h"
+#include "on_screen.h"
 
 using vantrel::ConsoleText;
 using vantrel::ConsoleView;
+using vantrel::testing::on_screen;
 
 namespace {
 
@@ -176,9 +177,9 @@ class ConsoleViewTest : public QObject {
         QCOMPARE(view_->selected_text(), selected);
     }
 
-    // Printable ASCII is drawn from the font's glyphs directly, not through a text layout, and
-    // mostly from pictures of single glyphs: it must look as the font's own text drawn by Qt,
-    // at every character and at each of the places within a pixel that a glyph can start at.
+    // Printable ASCII is drawn from the font's glyphs directly, not through a text layout: it
+    // must look as the font's own text drawn by Qt, at every character, at each of the places
+    // within a pixel that a glyph can start at, and at the screen's scale.
     void ascii_looks_as_qt_draws_it_data() {
         QTest::addColumn<QString>("line");  // each fits in one row
         QTest::newRow("record") << QStringLiteral("y0: -0.587785");
@@ -199,6 +200,7 @@ class ConsoleViewTest : public QObject {
         QWidget* viewport = view_->viewport();
         const QImage shown = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QImage expected(shown.size(), QImage::Format_RGB32);
+        expected.setDevicePixelRatio(shown.devicePixelRatio());
         expected.fill(view_->palette().base().color());
         {
             QPainter painter(&expected);
@@ -258,12 +260,13 @@ class ConsoleViewTest : public QObject {
             QCoreApplication::processEvents();
         }
         QWidget* viewport = view_->viewport();
-        const QImage shown = on_screen();
-        const QImage whole = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shown = on_screen(*viewport);
+        viewport->repaint();
+        const QImage whole = on_screen(*viewport);
         QCOMPARE(shown, whole);
         view_->verticalScrollBar()->setValue(0);  // the selection's start, painted anew
         QCoreApplication::processEvents();
-        QVERIFY(viewport->grab().toImage() != whole);
+        QVERIFY(on_screen(*viewport) != whole);
     }
 
     // A zoom lays out only the lines near the screen; the rest keep their estimates until they
@@ -378,18 +381,17 @@ class ConsoleViewTest : public QObject {
         QTest::addColumn<QString>("line");
         QTest::newRow("ascii") << QStringLiteral("y0: -0.587785");
         QTest::newRow("wrapped ascii") << QString(200, QLatin1Char('w'));
-        QTest::newRow("non-ascii") << QString::fromUtf8(
-            "t: 21.5 \xc2\xb0"
-            "C");
+        QTest::newRow("non-ascii") << QString::fromUtf8("t: 21.5 \u00b0C");
     }
     void a_repaint_of_the_top_margin_alone_keeps_the_text() {
         QFETCH(QString, line);
         view_->append_records({line.toStdString(), "next"});
         QWidget* viewport = view_->viewport();
-        const QImage before = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        viewport->repaint();
+        const QImage before = on_screen(*viewport);
         for (const int height : {1, margin - 1, margin}) {
             viewport->repaint(0, 0, viewport->width(), height);
-            QCOMPARE(on_screen(), before);
+            QCOMPARE(on_screen(*viewport), before);
         }
         const qreal ratio = before.devicePixelRatio();
         const QColor base = view_->palette().base().color();
@@ -401,17 +403,6 @@ class ConsoleViewTest : public QObject {
     }
 
   private:
-    // The viewport as the window shows it, not as a whole repaint would.
-    QImage on_screen() const {
-        QWidget* viewport = view_->viewport();
-        const QRect on_window(viewport->mapTo(view_.get(), QPoint(0, 0)), viewport->size());
-        return view_->screen()
-            ->grabWindow(view_->winId(), on_window.x(), on_window.y(), on_window.width(),
-                         on_window.height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    }
-
     std::unique_ptr<ConsoleView> view_;
 };
 
