@@ -261,7 +261,9 @@ const PlotCanvas::PreparedText& PlotCanvas::prepared_text(const CanvasItem& item
         texts_.try_emplace(std::to_string(most_width) + '\n' + item.colour + '\n' + item.text);
     PreparedText& prepared = at->second;
     prepared.frame = frame_;
-    if (!added) return prepared;
+    // Made again after a move to a screen of another scale, to stay sharp there.
+    const qreal ratio = devicePixelRatioF();
+    if (!added && prepared.picture.devicePixelRatio() == ratio) return prepared;
     QString shown = QString::fromStdString(item.text);
     if (most_width > 0) {
         shown = QFontMetrics(font()).elidedText(shown, Qt::ElideRight, most_width);
@@ -274,7 +276,6 @@ const PlotCanvas::PreparedText& PlotCanvas::prepared_text(const CanvasItem& item
     prepared.advance = text.size().width();
     // Drawn once into a picture of its own: blending a picture in is much cheaper than drawing
     // the glyphs again at every frame.
-    const qreal ratio = devicePixelRatioF();
     prepared.picture =
         QImage((text.size() * ratio).toSize() + QSize(2, 2), QImage::Format_ARGB32_Premultiplied);
     prepared.picture.setDevicePixelRatio(ratio);

@@ -21,6 +21,8 @@
 #include "capture_stdout.h"
 #include "curve_layer.h"
 #include "elided_label.h"
+#include "number_format.h"
+#include "on_screen.h"
 #include "plot.h"
 #include "plot_canvas.h"
 #include "series_panel_list.h"
@@ -94,6 +96,18 @@ struct ShownPlot {
 
 QImage picture_of(QWidget* canvas) {
     return canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The colour of `picture` at a point in the widget's own pixels, on a screen of any scale.
+QRgb colour_at(const QImage& picture, double x, double y) {
+    const qreal ratio = picture.devicePixelRatio();
+    return picture.pixel(static_cast<int>(x * ratio), static_cast<int>(y * ratio)) & 0xffffff;
+}
+
+// The device pixels of `picture` that lie wholly within [from, to) of the widget's own pixels.
+std::pair<int, int> device_span(const QImage& picture, double from, double to) {
+    const qreal ratio = picture.devicePixelRatio();
+    return {static_cast<int>(std::ceil(from * ratio)), static_cast<int>(std::floor(to * ratio))};
 }
 
 QStringList lines_of(const std::string& text) {
@@ -257,20 +271,23 @@ void PlotWidgetTest::canvasShowsCurvesTagsAndReadableGrid() {
     tick(plot, "a: 1.7\nb: -2.3", 150);
     auto* canvas = plot.findChild<vantrel::PlotCanvas*>();
     const QImage image = picture_of(canvas);
-    const int w = image.width();
+    const int w = canvas->width();
     const double a_row = vantrel::disp(1.7, plot.model().range(), canvas->height());
     const int top = static_cast<int>(a_row);
-    QCOMPARE(image.pixel(w - 3, top) & 0xffffff, 0xcc6666u);
-    QCOMPARE(image.pixel(w / 2, top) & 0xffffff, 0xcc6666u);
-    QCOMPARE(image.pixel(w / 2, 5) & 0xffffff, 0x1f1f1fu);
+    QCOMPARE(colour_at(image, w - 3, a_row), 0xcc6666u);
+    QCOMPARE(colour_at(image, w / 2, a_row), 0xcc6666u);
+    QCOMPARE(colour_at(image, w / 2, 5), 0x1f1f1fu);
 
     // a's name tag ends 10 pixels left of the newest point: text pixels left of that, none right.
     int tag_pixels = 0;
-    for (int y = top - 7; y < top - 1; ++y) {
-        for (int x = w - 60; x < w - 10; ++x) {
+    const auto [tag_top, tag_bottom] = device_span(image, top - 7, top - 1);
+    const auto [tag_left, tag_right] = device_span(image, w - 60, w - 10);
+    const auto [clear_left, clear_right] = device_span(image, w - 8, w);
+    for (int y = tag_top; y < tag_bottom; ++y) {
+        for (int x = tag_left; x < tag_right; ++x) {
             tag_pixels += (image.pixel(x, y) & 0xffffff) != 0x1f1f1fu;
         }
-        for (int x = w - 8; x < w; ++x) {
+        for (int x = clear_left; x < clear_right; ++x) {
             QCOMPARE(image.pixel(x, y) & 0xffffff, 0x1f1f1fu);
         }
     }
@@ -278,11 +295,13 @@ void PlotWidgetTest::canvasShowsCurvesTagsAndReadableGrid() {
 
     // Grid labels: light grey text near x = 10 at each grid line.
     int light = 0;
+    const auto [label_left, label_right] = device_span(image, 10, 40);
+    const int edge = device_span(image, 3, 3).first;
     for (int y = 0; y < image.height(); ++y) {
-        for (int x = 10; x < 40; ++x) {
+        for (int x = label_left; x < label_right; ++x) {
             const QColor c(image.pixel(x, y));
             light += c.red() == c.green() && c.green() == c.blue() && c.red() > 120 &&
-                     (image.pixel(3, y) & 0xffffff) == 0x1f1f1fu;
+                     (image.pixel(edge, y) & 0xffffff) == 0x1f1f1fu;
         }
     }
     QVERIFY(light > 20);
@@ -296,14 +315,18 @@ void PlotWidgetTest::nameTagsShowMarkupAsText() {
     tick(plot, "<i>x</i>: 1.7\nb: -2.3", 150);
     auto* canvas = plot.findChild<vantrel::PlotCanvas*>();
     const QImage image = picture_of(canvas);
-    const int w = image.width();
+    const int w = canvas->width();
     const int top = static_cast<int>(vantrel::disp(1.7, plot.model().range(), canvas->height()));
-    int leftmost = w;
-    for (int y = top - 7; y < top - 1; ++y) {
-        for (int x = 0; x < w - 10; ++x) {
-            if ((image.pixel(x, y) & 0xffffff) != 0x1f1f1fu) leftmost = std::min(leftmost, x);
+    const auto [tag_top, tag_bottom] = device_span(image, top - 7, top - 1);
+    const int tag_end = device_span(image, w - 10, w - 10).first;
+    int device_leftmost = image.width();
+    for (int y = tag_top; y < tag_bottom; ++y) {
+        for (int x = 0; x < tag_end; ++x) {
+            if ((image.pixel(x, y) & 0xffffff) != 0x1f1f1fu)
+                device_leftmost = std::min(device_leftmost, x);
         }
     }
+    const double leftmost = device_leftmost / image.devicePixelRatio();
     const qreal advance = QFontMetricsF(canvas->font()).horizontalAdvance("<i>x</i>");
     QVERIFY2(leftmost < w - 10 - 0.8 * advance && leftmost > w - 10 - 1.2 * advance,
              qPrintable(QStringLiteral("%1 in %2").arg(leftmost).arg(w)));
@@ -323,15 +346,11 @@ void PlotWidgetTest::canvasOnScreenIsItsPicture() {
             fixture.window.resize(fixture.window.size() - QSize(60, 40));
             QCoreApplication::processEvents();
         }
-        tick(plot, "a: " + std::to_string(std::sin(i * 0.1)) + "\nb: " + std::to_string(i % 7));
+        tick(plot,
+             "a: " + vantrel::format_shortest(std::sin(i * 0.1)) + "\nb: " + std::to_string(i % 7));
         canvas->repaint();
     }
-    const QPoint at = canvas->mapTo(&fixture.window, QPoint(0, 0));
-    const QImage shown =
-        fixture.window.screen()
-            ->grabWindow(fixture.window.winId(), at.x(), at.y(), canvas->width(), canvas->height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
+    const QImage shown = vantrel::testing::on_screen(*canvas);
     const QImage picture = picture_of(canvas);
     QCOMPARE(shown.size(), picture.size());
     QCOMPARE(shown, picture);
