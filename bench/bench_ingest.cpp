@@ -1,6 +1,7 @@
 // Ingest through the real reader thread into the real console, with a pseudo-terminal peer in a
 // child process playing the device. Prints what reaches the console, the tool's CPU cost, the
-// longest stall of the GUI loop, and the console's memory and append cost over a million records.
+// longest stall of the GUI loop, and the console's memory and append cost over a million records;
+// each on plain records and on records as boards send them.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "console_view.h"
@@ -32,15 +34,23 @@ constexpr std::size_t record_size = 40;
 // What the window appends to its console at a time.
 constexpr std::size_t window_piece_records = 256;
 
-std::string record(long index) {
+// Plain records end in "\n"; a board's println ends them in "\r\n", after a unit such as °C.
+enum class Form { plain, board };
+
+const char* name_of(Form form) {
+    return form == Form::board ? "board records" : "plain records";
+}
+
+std::string record(long index, Form form) {
+    const std::string_view tail = form == Form::board ? " \u00b0C\r\n" : "\n";
     std::string text = "record " + std::to_string(index);
-    text.resize(record_size - 1, '.');
-    return text + '\n';
+    text.resize(record_size - tail.size(), '.');
+    return text.append(tail);
 }
 
 // Writes `count` records (or records for `seconds`) paced at `bytes_per_second` (0: as fast as
 // the pty takes them), from a child process, so that its CPU is not the tool's.
-pid_t start_device(PseudoTerminal& device, double seconds, double bytes_per_second) {
+pid_t start_device(PseudoTerminal& device, double seconds, double bytes_per_second, Form form) {
     const pid_t child = fork();
     if (child != 0) return child;
     const auto start = steady_clock::now();
@@ -52,11 +62,11 @@ pid_t start_device(PseudoTerminal& device, double seconds, double bytes_per_seco
                 start + duration_cast<steady_clock::duration>(duration<double>(
                             static_cast<double>(index) * record_size / bytes_per_second));
             std::this_thread::sleep_until(due);
-            device.write(record(index++));
+            device.write(record(index++, form));
         } else {
             batch.clear();
             for (int i = 0; i < 100; ++i)
-                batch += record(index++);
+                batch += record(index++, form);
             device.write(batch);
         }
     }
@@ -77,7 +87,7 @@ long console_lines(const vantrel::ConsoleView* console) {
     return static_cast<long>(console->content().line_count()) - 1;
 }
 
-IngestResult ingest(double seconds, double bytes_per_second) {
+IngestResult ingest(double seconds, double bytes_per_second, Form form) {
     vantrel::MainWindow window([] { return std::vector<std::string>{}; });
     window.show();
     auto* console = window.findChild<vantrel::ConsoleView*>(QStringLiteral("console"));
@@ -105,7 +115,7 @@ IngestResult ingest(double seconds, double bytes_per_second) {
     const double cpu_before = cpu_seconds();
     QElapsedTimer wall;
     wall.start();
-    const pid_t child = start_device(device, seconds, bytes_per_second);
+    const pid_t child = start_device(device, seconds, bytes_per_second, form);
     IngestResult result;
     // Wait for the device's last line, "end", with a generous allowance for the backlog.
     QEventLoop loop;
@@ -124,7 +134,7 @@ IngestResult ingest(double seconds, double bytes_per_second) {
     result.all_arrived = window.messagebuffer() == "end";
     for (long index = 0; result.all_arrived && index < result.records; ++index) {
         const std::string shown(console->content().line(static_cast<std::size_t>(index)));
-        result.all_arrived = shown + "\n" == record(index);
+        result.all_arrived = shown + "\n" == record(index, form);
     }
     result.longest_stall_ms = std::max(0.0, longest_gap_ms - 5.0);
     window.findChild<QPushButton*>(QStringLiteral("run"))->click();
@@ -138,7 +148,7 @@ struct AppendResult {
 };
 
 // Feeds the console view directly, in batches of the size one pass hands over.
-AppendResult append_million(std::size_t batch_records) {
+AppendResult append_million(std::size_t batch_records, Form form) {
     vantrel::ConsoleView view;
     view.show();
     const long total = 1'000'000;
@@ -150,7 +160,7 @@ AppendResult append_million(std::size_t batch_records) {
     for (long index = 0; index < total;) {
         batch.clear();
         for (std::size_t i = 0; i < batch_records && index < total; ++i) {
-            std::string text = record(index++);
+            std::string text = record(index++, form);
             text.pop_back();
             batch.push_back(std::move(text));
         }
@@ -182,34 +192,46 @@ int main(int argc, char* argv[]) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication app(argc, argv);
 
-    const IngestResult paced = ingest(10, 11520);
-    const IngestResult flood = ingest(10, 0);
-    for (const auto& [name, r] : {std::pair{"(a) paced at 115200 baud", paced},
-                                  std::pair{"(b) as fast as the pty takes", flood}}) {
-        const double mb = static_cast<double>(r.records) * record_size / 1e6;
+    // Each measure on plain records and on a board's; the goals are for the board's.
+    struct Figures {
+        IngestResult paced;
+        IngestResult flood;
+        double flood_bytes_per_s = 0;
+        AppendResult append;
+    };
+    Figures board;
+    for (const Form form : {Form::plain, Form::board}) {
+        Figures f;
+        f.paced = ingest(10, 11520, form);
+        f.flood = ingest(10, 0, form);
+        for (const auto& [name, r] : {std::pair{"(a) paced at 115200 baud", f.paced},
+                                      std::pair{"(b) as fast as the pty takes", f.flood}}) {
+            const double mb = static_cast<double>(r.records) * record_size / 1e6;
+            std::printf(
+                "%s, %s: %ld records in %.2f s = %.0f records/s, %.0f bytes/s; all arrived: %s; "
+                "CPU %.2f s = %.2f s per MB; longest GUI stall %.1f ms\n",
+                name, name_of(form), r.records, r.seconds,
+                static_cast<double>(r.records) / r.seconds,
+                static_cast<double>(r.records) * record_size / r.seconds,
+                r.all_arrived ? "yes" : "no", r.cpu, r.cpu / mb, r.longest_stall_ms);
+        }
+        f.flood_bytes_per_s = static_cast<double>(f.flood.records) * record_size / f.flood.seconds;
+
+        f.append = append_million(window_piece_records, form);
         std::printf(
-            "%s: %ld records in %.2f s = %.0f records/s, %.0f bytes/s; all arrived: %s; "
-            "CPU %.2f s = %.2f s per MB; longest GUI stall %.1f ms\n",
-            name, r.records, r.seconds, static_cast<double>(r.records) / r.seconds,
-            static_cast<double>(r.records) * record_size / r.seconds, r.all_arrived ? "yes" : "no",
-            r.cpu, r.cpu / mb, r.longest_stall_ms);
+            "console append, %s, batches of %zu: records 1-100000 %.0f ns each, 900001-1000000 "
+            "%.0f ns each; memory %.0f bytes per record = %.1f MB per million records\n",
+            name_of(form), window_piece_records, f.append.first_ns_per_record,
+            f.append.last_ns_per_record, f.append.bytes_per_record, f.append.bytes_per_record);
+        if (form == Form::board) board = f;
     }
-    const double flood_bytes_per_s =
-        static_cast<double>(flood.records) * record_size / flood.seconds;
 
-    const AppendResult append = append_million(window_piece_records);
-    std::printf(
-        "console append, batches of %zu: records 1-100000 %.0f ns each, 900001-1000000 %.0f ns "
-        "each; memory %.0f bytes per record = %.1f MB per million records\n",
-        window_piece_records, append.first_ns_per_record, append.last_ns_per_record,
-        append.bytes_per_record, append.bytes_per_record);
-
-    const bool all = paced.all_arrived && flood.all_arrived;
+    const bool all = board.paced.all_arrived && board.flood.all_arrived;
     std::printf("target every_record_reaches_console: %d (goal >= 1)\n", all ? 1 : 0);
-    std::printf("target flood_bytes_per_s: %.0f (goal >= 1000000)\n", flood_bytes_per_s);
+    std::printf("target flood_bytes_per_s: %.0f (goal >= 1000000)\n", board.flood_bytes_per_s);
     std::printf("target longest_gui_stall_ms: %.1f (goal <= 50)\n",
-                std::max(paced.longest_stall_ms, flood.longest_stall_ms));
+                std::max(board.paced.longest_stall_ms, board.flood.longest_stall_ms));
     std::printf("target console_append_cost_ratio: %.2f (goal <= 1.5)\n",
-                append.last_ns_per_record / append.first_ns_per_record);
+                board.append.last_ns_per_record / board.append.first_ns_per_record);
     return 0;
 }

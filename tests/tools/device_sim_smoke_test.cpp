@@ -257,14 +257,8 @@ int main(int argc, char** argv) {
          "ch0: 0\nch1: 1\nch0: 2\n"},
         {"board records, carriage return and unit",
          {"--series", "2", "--tab", "--values", "count", "--count", "2", "--rate", "0", "--crlf",
-          "--unit",
-          "\xc2\xb0"
-          "C"},
-         "y0: 0 \xc2\xb0"
-         "C\r\ny1: 0 \xc2\xb0"
-         "C\r\n\ty0: 1 \xc2\xb0"
-         "C\r\ny1: 1 \xc2\xb0"
-         "C\r\n\t"},
+          "--unit", "\u00b0C"},
+         "y0: 0 \u00b0C\r\ny1: 0 \u00b0C\r\n\ty0: 1 \u00b0C\r\ny1: 1 \u00b0C\r\n\t"},
         {"texts",
          {"--text", "a: 1\\r\\n", "--text", "b: 2\\t", "--count", "3"},
          "a: 1\r\nb: 2\ta: 1\r\n"},
