@@ -347,6 +347,7 @@ class ConsoleViewTest : public QObject {
         QWidget* viewport = view_->viewport();
         const QImage shown = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QImage expected(shown.size(), QImage::Format_RGB32);
+        expected.setDevicePixelRatio(shown.devicePixelRatio());
         expected.fill(view_->palette().base().color());
         const int line_height = QFontMetrics(view_->font(), viewport).lineSpacing();
         {
