@@ -560,14 +560,18 @@ void PlotWidgetTest::longNameTagTakesAQuarterOfTheCanvas() {
     tick(plot, std::string(300, 'W') + ": 1.7\nb: -2.3", 150);
     auto* canvas = plot.findChild<vantrel::PlotCanvas*>();
     const QImage image = picture_of(canvas);
-    const int w = image.width();
+    const int w = canvas->width();
     const int top = static_cast<int>(vantrel::disp(1.7, plot.model().range(), canvas->height()));
-    int leftmost = w;
-    for (int y = top - 7; y < top - 1; ++y) {
-        for (int x = 0; x < w - 10; ++x) {
-            if ((image.pixel(x, y) & 0xffffff) != 0x1f1f1fu) leftmost = std::min(leftmost, x);
+    const auto [tag_top, tag_bottom] = device_span(image, top - 7, top - 1);
+    const int tag_end = device_span(image, w - 10, w - 10).first;
+    int device_leftmost = image.width();
+    for (int y = tag_top; y < tag_bottom; ++y) {
+        for (int x = 0; x < tag_end; ++x) {
+            if ((image.pixel(x, y) & 0xffffff) != 0x1f1f1fu)
+                device_leftmost = std::min(device_leftmost, x);
         }
     }
+    const double leftmost = device_leftmost / image.devicePixelRatio();
     QVERIFY2(leftmost >= w - 10 - w / 4 - 1 && leftmost < w - 10 - w / 5,
              qPrintable(QStringLiteral("%1 in %2").arg(leftmost).arg(w)));
 }
