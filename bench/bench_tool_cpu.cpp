@@ -1,5 +1,6 @@
 // The whole tool at work: the console and an open plot, fed by the simulated device through a
-// pseudo-terminal. Prints the tool's CPU use as a share of one core and its resident memory.
+// pseudo-terminal. Prints the tool's CPU use as a share of one core and its resident memory, on
+// plain records and on records as boards send them.
 // The device runs in a process of its own, so its CPU is not counted.
 #include <signal.h>
 #include <sys/wait.h>
@@ -45,7 +46,7 @@ struct Device {
     pid_t pid = -1;
     std::string path;
 
-    Device(const std::string& simulator, int rate, bool sending, bool numbered) {
+    Device(const std::string& simulator, int rate, bool sending, bool numbered, bool board) {
         int out[2];
         if (pipe(out) != 0) std::perror("pipe");
         pid = fork();
@@ -54,9 +55,13 @@ struct Device {
             close(out[0]);
             const std::string rate_text = std::to_string(rate);
             if (sending) {
-                execl(simulator.c_str(), simulator.c_str(), "--series", "3", "--tab", "--rate",
-                      rate_text.c_str(), "--values", numbered ? "count" : "sine",
-                      static_cast<char*>(nullptr));
+                std::vector<const char*> args{
+                    simulator.c_str(), "--series",        "3",        "--tab",
+                    "--rate",          rate_text.c_str(), "--values", numbered ? "count" : "sine"};
+                // As a board's println sends them: lines end in "\r\n", values carry a unit.
+                if (board) args.insert(args.end(), {"--crlf", "--unit", "\u00b0C"});
+                args.push_back(nullptr);
+                execv(simulator.c_str(), const_cast<char* const*>(args.data()));
             } else {
                 // Connected but silent: no record, and it stays until it is ended.
                 execl(simulator.c_str(), simulator.c_str(), "--count", "0", "--duration", "3600",
@@ -116,10 +121,10 @@ bool consecutive(const vantrel::ConsoleText& text, std::size_t first) {
     return expected >= 0;
 }
 
-Outcome measure(const std::string& simulator, const Scenario& scenario) {
+Outcome measure(const std::string& simulator, const Scenario& scenario, bool board) {
     vantrel::MainWindow window([] { return std::vector<std::string>{}; });
     window.show();
-    Device device(simulator, scenario.rate, scenario.rate > 0, scenario.numbered);
+    Device device(simulator, scenario.rate, scenario.rate > 0, scenario.numbered, board);
     window.findChild<QComboBox*>(QStringLiteral("port"))
         ->setEditText(QString::fromStdString(device.path));
     if (scenario.plot) {
@@ -178,29 +183,37 @@ int main(int argc, char* argv[]) {
         {"a_without_plot_window", 50, 1000, false, false, 1},
         {"a_without_data", 0, 1000, true, false, 1},
     };
+    // Each scenario on plain records ("\n", no unit) and on a board's ("\r\n", a unit such
+    // as °C); the goals are for the board's.
     double share[std::size(scenarios)] = {};
     bool every_record_shown = true;
     for (std::size_t i = 0; i < std::size(scenarios); ++i) {
         if (!only.empty() && only != scenarios[i].name) continue;
-        std::vector<double> shares;
-        for (int run = 0; run < scenarios[i].runs; ++run) {
-            const Outcome o = measure(simulator, scenarios[i]);
-            shares.push_back(o.core_share);
-            if (scenarios[i].numbered)
-                every_record_shown = every_record_shown && o.every_record_shown;
-            std::printf(
-                "%s: CPU %.1f %% of one core, resident memory %.1f MB, records shown %ld of "
-                "about %ld sent%s\n",
-                scenarios[i].name, 100 * o.core_share, static_cast<double>(o.rss) / 1024,
-                o.records_shown, o.records_sent,
-                !scenarios[i].numbered ? ""
-                : o.every_record_shown ? ", each once and in order"
-                                       : ", NOT each once and in order");
-        }
-        std::sort(shares.begin(), shares.end());
-        share[i] = shares[shares.size() / 2];
-        if (shares.size() > 1) {
-            std::printf("%s: median CPU %.1f %% of one core\n", scenarios[i].name, 100 * share[i]);
+        for (const bool board : {false, true}) {
+            if (board && scenarios[i].rate == 0) continue;  // nothing sent, in either form
+            const char* form = board ? "board records" : "plain records";
+            std::vector<double> shares;
+            for (int run = 0; run < scenarios[i].runs; ++run) {
+                const Outcome o = measure(simulator, scenarios[i], board);
+                shares.push_back(o.core_share);
+                if (scenarios[i].numbered && board)
+                    every_record_shown = every_record_shown && o.every_record_shown;
+                std::printf(
+                    "%s, %s: CPU %.1f %% of one core, resident memory %.1f MB, records shown "
+                    "%ld of about %ld sent%s\n",
+                    scenarios[i].name, form, 100 * o.core_share, static_cast<double>(o.rss) / 1024,
+                    o.records_shown, o.records_sent,
+                    !scenarios[i].numbered ? ""
+                    : o.every_record_shown ? ", each once and in order"
+                                           : ", NOT each once and in order");
+            }
+            std::sort(shares.begin(), shares.end());
+            const double median = shares[shares.size() / 2];
+            if (shares.size() > 1) {
+                std::printf("%s, %s: median CPU %.1f %% of one core\n", scenarios[i].name, form,
+                            100 * median);
+            }
+            if (board) share[i] = median;
         }
     }
     if (!only.empty()) return 0;
