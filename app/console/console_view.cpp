@@ -209,7 +209,13 @@ void ConsoleView::contextMenuEvent(QContextMenuEvent* event) {
 void ConsoleView::keyPressEvent(QKeyEvent* event) {
     emit key_pressed(event);
     QScrollBar* bar = verticalScrollBar();
-    if (event->matches(QKeySequence::Copy)) {
+    if (extend_selection(*event)) {
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        select(cursor_, cursor_);
+    } else if (event->matches(QKeySequence::Copy)) {
         copy();
     } else if (event->matches(QKeySequence::SelectAll)) {
         select_all();
@@ -227,11 +233,67 @@ void ConsoleView::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
+bool ConsoleView::extend_selection(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers held = event.modifiers() & ~Qt::KeypadModifier;
+    const bool control = held == (Qt::ShiftModifier | Qt::ControlModifier);
+    if (held != Qt::ShiftModifier && !control) return false;
+    const int key = event.key();
+    const bool by_lines = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
+                          key == Qt::Key_PageDown;
+    if (!(by_lines && !control) && key != Qt::Key_Home && key != Qt::Key_End) return false;
+    if (!has_selection() && !clicked_) {
+        // Nothing clicked yet: from the first line in view.
+        const std::size_t first = text_.line_at_row(
+            static_cast<std::uint64_t>(std::max(0, verticalScrollBar()->value())));
+        anchor_ = cursor_ = text_.line_start(first);
+    }
+    const std::string& text = text_.text();
+    const std::size_t line = line_of_offset(cursor_);
+    std::size_t to = cursor_;
+    if (key == Qt::Key_Home) {
+        to = control ? 0 : text_.line_start(line);
+    } else if (key == Qt::Key_End) {
+        to = control ? text.size() : text_.line_start(line) + text_.line(line).size();
+    } else {
+        // The same column, in characters, on the line so many rows up or down.
+        const std::string_view here = text_.line(line);
+        std::size_t column = 0;
+        for (std::size_t at = 0; at < cursor_ - text_.line_start(line); ++at)
+            column += (static_cast<unsigned char>(here[at]) & 0xC0) != 0x80;
+        const auto page = static_cast<std::uint64_t>(std::max(1, verticalScrollBar()->pageStep()));
+        const std::uint64_t row = text_.first_row(line);
+        const std::size_t last = text_.line_count() - 1;
+        std::size_t target = line;
+        if (key == Qt::Key_Up) target = line == 0 ? line : line - 1;
+        if (key == Qt::Key_Down) target = std::min(line + 1, last);
+        if (key == Qt::Key_PageUp) target = text_.line_at_row(row > page ? row - page : 0);
+        if (key == Qt::Key_PageDown) target = text_.line_at_row(row + page);
+        if (target == line && (key == Qt::Key_Up || key == Qt::Key_PageUp)) {
+            to = 0;
+        } else if (target == line) {
+            to = text.size();
+        } else {
+            const std::string_view there = text_.line(target);
+            std::size_t at = 0;
+            for (std::size_t k = 0; k < column && at < there.size(); ++k) {
+                ++at;
+                while (at < there.size() && (static_cast<unsigned char>(there[at]) & 0xC0) == 0x80)
+                    ++at;
+            }
+            to = text_.line_start(target) + at;
+        }
+    }
+    select(anchor_, to);
+    ensure_visible(to);
+    return true;
+}
+
 void ConsoleView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
+    clicked_ = true;
     const QPoint at = event->position().toPoint();
     if (since_double_click_.isValid() &&
         !since_double_click_.hasExpired(QApplication::doubleClickInterval()) &&

@@ -28,8 +28,8 @@ namespace vantrel {
 // view's width as terminals do. It only grows. Printable ASCII is drawn straight from the font's
 // glyphs; other lines are laid out only near the screen, and until then their rows are
 // estimated, so that a zoom or a resize costs what is in view. An append at the end repaints
-// only the rows it changes. Text can be selected with the mouse, copied, selected whole and
-// saved to a file.
+// only the rows it changes. Text can be selected with the mouse or the keys, copied, selected whole
+// and saved to a file.
 class ConsoleView : public QAbstractScrollArea {
     Q_OBJECT
   public:
@@ -123,6 +123,9 @@ class ConsoleView : public QAbstractScrollArea {
     double row_y(std::uint64_t row) const;
     bool has_selection() const { return anchor_ != cursor_; }
     std::size_t line_of_offset(std::size_t offset) const;
+    // Shift with Up, Down, Page Up, Page Down, Home or End (and Control with Home or End) moves
+    // the selection's end, from the last click or else from the first line in view.
+    bool extend_selection(const QKeyEvent& event);
     void select(std::size_t begin, std::size_t end);
 
     ConsoleText text_;
@@ -148,6 +151,7 @@ class ConsoleView : public QAbstractScrollArea {
     std::size_t anchor_ = 0;
     std::size_t cursor_ = 0;
     bool selecting_ = false;
+    bool clicked_ = false;
     // A press soon after a double click, where it was, selects the whole line.
     QElapsedTimer since_double_click_;
     QPoint double_click_at_;
