@@ -58,6 +58,9 @@ void start_serial(const ReaderContext& context) {
 
     std::unique_lock<std::mutex> turn;
     if (context.port_turn) turn = std::unique_lock(*context.port_turn);
+    // A run that ended while its reader waited for its turn leaves the port alone: opening it
+    // now would hold the device after every Pause has been seen.
+    if (!context.run->is_set()) return;
     std::shared_ptr<SerialPort> port;
     try {
         port = std::make_shared<SerialPort>(context.port_name, *baudrate);
