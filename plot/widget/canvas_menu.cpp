@@ -8,11 +8,31 @@
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QWidget>
+#include <functional>
 #include <new>
+#include <optional>
 
 #include "history_csv.h"
 
 namespace vantrel {
+
+namespace {
+
+// Writes through a temporary file that replaces `path` only once it is complete, so a failure
+// leaves what was there. `write` gives the reason when its part fails; so does this.
+std::optional<QString> write_whole(const QString& path,
+                                   const std::function<std::optional<QString>(QSaveFile&)>& write) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+    if (const std::optional<QString> reason = write(file)) {
+        file.cancelWriting();
+        return reason;
+    }
+    if (!file.commit()) return file.errorString();
+    return std::nullopt;
+}
+
+}  // namespace
 
 CanvasMenu::CanvasMenu(QWidget* canvas, std::function<ShownHistory()> shown)
     : QObject(canvas), canvas_(canvas), shown_(std::move(shown)) {
@@ -25,24 +45,14 @@ QImage CanvasMenu::picture() const {
 }
 
 bool CanvasMenu::save_image(const QImage& picture, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        report(path, file.errorString());
-        return false;
-    }
-    QImageWriter writer(&file, "png");
-    if (!writer.write(picture)) {
-        const QString reason =
-            file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
-        file.cancelWriting();
-        report(path, reason);
-        return false;
-    }
-    if (!file.commit()) {
-        report(path, file.errorString());
-        return false;
-    }
-    return true;
+    const std::optional<QString> failure =
+        write_whole(path, [&picture](QSaveFile& file) -> std::optional<QString> {
+            QImageWriter writer(&file, "png");
+            if (writer.write(picture)) return std::nullopt;
+            return file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
+        });
+    if (failure) report(path, *failure);
+    return !failure;
 }
 
 void CanvasMenu::copy_image(const QImage& picture) {
@@ -50,26 +60,17 @@ void CanvasMenu::copy_image(const QImage& picture) {
 }
 
 bool CanvasMenu::export_data(const ShownHistory& shown, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        report(path, file.errorString());
-        return false;
-    }
-    const bool written = write_history_csv(shown, [&file](std::string_view piece) {
-        return file.write(piece.data(), static_cast<qint64>(piece.size())) ==
-               static_cast<qint64>(piece.size());
-    });
-    if (!written) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        report(path, reason);
-        return false;
-    }
-    if (!file.commit()) {
-        report(path, file.errorString());
-        return false;
-    }
-    return true;
+    const std::optional<QString> failure =
+        write_whole(path, [&shown](QSaveFile& file) -> std::optional<QString> {
+            const bool written = write_history_csv(shown, [&file](std::string_view piece) {
+                return file.write(piece.data(), static_cast<qint64>(piece.size())) ==
+                       static_cast<qint64>(piece.size());
+            });
+            if (written) return std::nullopt;
+            return file.errorString();
+        });
+    if (failure) report(path, *failure);
+    return !failure;
 }
 
 void CanvasMenu::open(const QPoint& at) {
