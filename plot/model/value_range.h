@@ -29,13 +29,15 @@ class ValueRange {
 
 // Pixel row of `val` on a plot area `h` pixels high: the top of the range at row 20, the
 // bottom at row h - 20, rows growing downward. A ValueRange is never empty, so this never
-// divides by zero. A range wider than the largest double (from near -1.8e308 to near 1.8e308)
-// is measured in halves, which are exact, so that its width does not overflow.
+// divides by zero. A range wider than the largest double (from near -1.8e308 to near 1.8e308),
+// or a value whose distance from its bottom is (a grid line just above a range that starts near
+// -1.8e308), is measured in halves, which are exact, so that no difference overflows.
 inline double disp(double val, const ValueRange& range, double h) {
     constexpr double pad = 20;
     const double span = range.max() - range.min();
-    const double share = std::isfinite(span)
-                             ? (val - range.min()) / span
+    const double offset = val - range.min();
+    const double share = std::isfinite(span) && std::isfinite(offset)
+                             ? offset / span
                              : (val / 2 - range.min() / 2) / (range.max() / 2 - range.min() / 2);
     return (h - 2 * pad) * (1 - share) + pad;
 }

@@ -115,6 +115,15 @@ TEST(Disp, MapsARangeWiderThanTheLargestDouble) {
     EXPECT_DOUBLE_EQ(disp(0.85e308, range, 400), 110);
 }
 
+TEST(Disp, MapsAValueFartherFromTheBottomThanTheLargestDouble) {
+    ValueRange range;
+    range.follow(std::numeric_limits<double>::lowest(), 0);
+    const double row = disp(2e307, range, 400);
+    EXPECT_TRUE(std::isfinite(row));
+    EXPECT_LT(row, 20);
+    EXPECT_GT(row, 20 - 360 * 0.2);
+}
+
 TEST(Disp, MapsTheRangeIntoThePaddedHeight) {
     ValueRange range;
     range.follow(-2, 6);
