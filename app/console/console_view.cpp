@@ -107,7 +107,8 @@ void ConsoleView::scroll_to_end() {
 }
 
 QString ConsoleView::text() const {
-    return QString::fromStdString(text_.text());
+    const std::string_view text = text_.text();
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 QString ConsoleView::selected_text() const {
@@ -247,7 +248,7 @@ bool ConsoleView::extend_selection(const QKeyEvent& event) {
             static_cast<std::uint64_t>(std::max(0, verticalScrollBar()->value())));
         anchor_ = cursor_ = text_.line_start(first);
     }
-    const std::string& text = text_.text();
+    const std::string_view text = text_.text();
     const std::size_t line = line_of_offset(cursor_);
     std::size_t to = cursor_;
     if (key == Qt::Key_Home) {
@@ -301,12 +302,13 @@ void ConsoleView::mousePressEvent(QMouseEvent* event) {
         // The third click: the line without its newline, so that a paste into a single-line
         // field gets the line and not a space for the newline.
         since_double_click_.invalidate();
-        const std::string& text = text_.text();
+        const std::string_view text = text_.text();
         const std::size_t offset = offset_at(at);
-        const std::size_t newline = offset == 0 ? std::string::npos : text.rfind('\n', offset - 1);
-        const std::size_t begin = newline == std::string::npos ? 0 : newline + 1;
+        const std::size_t newline =
+            offset == 0 ? std::string_view::npos : text.rfind('\n', offset - 1);
+        const std::size_t begin = newline == std::string_view::npos ? 0 : newline + 1;
         const std::size_t end = text.find('\n', begin);
-        select(begin, end == std::string::npos ? text.size() : end);
+        select(begin, end == std::string_view::npos ? text.size() : end);
         return;
     }
     cursor_ = offset_at(at);
@@ -321,7 +323,7 @@ void ConsoleView::mouseDoubleClickEvent(QMouseEvent* event) {
         return;
     }
     // A word, as terminals take it: the characters around the click up to spaces and tabs.
-    const std::string& text = text_.text();
+    const std::string_view text = text_.text();
     const auto is_gap = [](char c) { return c == ' ' || c == '\t' || c == '\n'; };
     const std::size_t offset = offset_at(event->position().toPoint());
     std::size_t begin = offset;

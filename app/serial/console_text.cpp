@@ -21,15 +21,15 @@ void ConsoleText::append_lines(const std::vector<std::string>& lines, const Rows
         added += line.size() + 1;
     text_.reserve(old_size + added);
     for (const auto& line : lines) {
-        text_ += line;
-        text_ += '\n';
+        text_.append(line);
+        text_.push_back('\n');
     }
     index_from(old_size, rows_of);
 }
 
 void ConsoleText::index_from(std::size_t old_size, const RowsOf& rows_of) {
     const std::size_t open_line = line_count() - 1;
-    const std::string_view all(text_);
+    const std::string_view all = text_.view();
     std::size_t at = all.find('\n', old_size);
     // The open line has grown; it is the last, so only the total follows it.
     const std::size_t open_start = old_size - length(open_line);
@@ -51,7 +51,7 @@ void ConsoleText::index_from(std::size_t old_size, const RowsOf& rows_of) {
 void ConsoleText::relayout(const RowsOf& rows_of) {
     many_rows_.clear();
     total_rows_ = 0;
-    const std::string_view all(text_);
+    const std::string_view all = text_.view();
     // Block by block, as a resize measures every line.
     std::size_t start = 0;
     for (std::size_t b = 0; b < blocks_.size(); ++b) {
@@ -88,7 +88,7 @@ void ConsoleText::set_rows(std::size_t line, std::uint64_t rows) {
 }
 
 std::string_view ConsoleText::line(std::size_t i) const {
-    return std::string_view(text_).substr(line_start(i), length(i));
+    return text_.view().substr(line_start(i), length(i));
 }
 
 std::size_t ConsoleText::line_start(std::size_t i) const {

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "text_buffer.h"
+
 namespace vantrel {
 
 // What the console shows: its text, cut into lines at each newline, and where each line starts
@@ -34,7 +36,7 @@ class ConsoleText {
     // corrected; the rows of the lines after it move.
     void set_rows(std::size_t line, std::uint64_t rows);
 
-    const std::string& text() const { return text_; }
+    std::string_view text() const { return text_.view(); }
     std::size_t line_count() const { return line_count_; }
     // Line i without its newline.
     std::string_view line(std::size_t i) const;
@@ -66,7 +68,7 @@ class ConsoleText {
     void store_rows(std::size_t line, std::uint64_t rows);
     std::size_t length(std::size_t line) const;
 
-    std::string text_;
+    TextBuffer text_;
     std::deque<Block> blocks_;
     std::size_t line_count_ = 0;
     std::unordered_map<std::size_t, std::size_t> long_lengths_;

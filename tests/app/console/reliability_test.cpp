@@ -161,7 +161,7 @@ class ReliabilityTest : public vantrel::testing::MainWindowFixture {
         // Whatever arrived is valid text; the console shows it and the window still answers.
         // (Random bytes hold the valid encoding of U+FFFD itself now and then: what is shown is
         // checked as bytes.)
-        const std::string& shown = widget<vantrel::ConsoleView>("console")->content().text();
+        const std::string_view shown = widget<vantrel::ConsoleView>("console")->content().text();
         QVERIFY(!shown.empty());
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString decoded = utf8.decode(QByteArrayView(shown.data(), shown.size()));

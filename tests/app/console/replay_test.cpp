@@ -41,7 +41,7 @@ class ReplayTest : public vantrel::testing::MainWindowFixture {
         // console must hold nothing but the session, again and again.
         QTRY_VERIFY_WITH_TIMEOUT(console.text().find(session) != std::string::npos, 10000);
         click("run");
-        const std::string shown = console.text().substr(console.text().find(session));
+        const std::string shown(console.text().substr(console.text().find(session)));
         std::string sessions;
         while (sessions.size() < shown.size())
             sessions += session;
