@@ -36,6 +36,10 @@ bool is_continuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
 }
 
+// Longer lines of Latin-1 cells go through a text layout, so that finding a row's cells never
+// walks far.
+constexpr std::size_t longest_counted_line = 4096;
+
 // UTF-16 code units in valid UTF-8 text.
 int utf16_length(std::string_view text) {
     int units = 0;
@@ -139,11 +143,12 @@ QRect ConsoleView::character_rect(std::size_t offset) const {
     const std::size_t line = line_of_offset(offset);
     const std::string_view text = text_.line(line);
     const double top = row_y(text_.first_row(line));
-    if (!drawn_by_glyphs(text)) {
+    const Cells cells = glyph_cells(text);
+    if (cells == Cells::none) {
         return QRect(margin, static_cast<int>(top), text_width_, line_height_);
     }
     const auto columns = static_cast<std::size_t>(columns_);
-    const std::size_t within = offset - text_.line_start(line);
+    const std::size_t within = cell_of_byte(text, offset - text_.line_start(line), cells);
     return QRect(static_cast<int>(margin + static_cast<double>(within % columns) * advance_),
                  static_cast<int>(top + static_cast<double>(within / columns) * line_height_),
                  static_cast<int>(std::ceil(advance_)), line_height_);
@@ -447,14 +452,38 @@ void ConsoleView::scrollContentsBy(int, int dy) {
     }
 }
 
-bool ConsoleView::drawn_by_glyphs(std::string_view line) const {
-    return fixed_pitch_ &&
-           std::all_of(line.begin(), line.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+std::size_t ConsoleView::byte_of_cell(std::string_view line, std::size_t cell, Cells cells) {
+    return cells == Cells::bytes ? std::min(cell, line.size()) : byte_of_code_point(line, cell);
+}
+
+std::size_t ConsoleView::cell_of_byte(std::string_view line, std::size_t offset, Cells cells) {
+    return cells == Cells::bytes ? offset : code_points_before(line, offset);
+}
+
+ConsoleView::Cells ConsoleView::glyph_cells(std::string_view line) const {
+    if (!fixed_pitch_) return Cells::none;
+    std::string_view body = line;
+    if (!body.empty() && body.back() == '\r') body.remove_suffix(1);
+    Cells cells = Cells::bytes;
+    for (std::size_t at = 0; at < body.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(body[at]);
+        if (byte >= 0x20 && byte < 0x7F) continue;
+        // U+0080 to U+00FF take two bytes, 0xC2 or 0xC3 and one more.
+        if (byte != 0xC2 && byte != 0xC3) return Cells::none;
+        if (at + 1 == body.size() || line.size() > longest_counted_line) return Cells::none;
+        const auto next = static_cast<unsigned char>(body[at + 1]);
+        if (!is_continuation(next)) return Cells::none;
+        if (cell_glyphs_[((byte & 0x1Fu) << 6) | (next & 0x3Fu)] == no_glyph) return Cells::none;
+        cells = Cells::code_points;
+        ++at;
+    }
+    return cells;
 }
 
 void ConsoleView::draw_glyphs(QPainter& painter, std::size_t line, double top, const QRect& area,
                               std::size_t selection_begin, std::size_t selection_end) {
     const std::string_view text = text_.line(line);
+    const Cells cells = glyph_cells(text);
     const std::size_t start = text_.line_start(line);
     const auto columns = static_cast<std::size_t>(columns_);
     // Only the rows within the repainted area, however long the line.
@@ -467,29 +496,30 @@ void ConsoleView::draw_glyphs(QPainter& painter, std::size_t line, double top, c
     const auto last =
         static_cast<std::uint64_t>(std::min(last_reached, static_cast<double>(rows) - 1));
     for (std::uint64_t row = first; row <= last; ++row) {
-        const std::size_t from = row * columns;
+        const std::size_t from = byte_of_cell(text, row * columns, cells);
         if (from >= text.size()) break;
-        const std::string_view characters = text.substr(from, columns);
+        const std::string_view rest = text.substr(from);
+        const std::string_view characters = rest.substr(0, byte_of_cell(rest, columns, cells));
         const QPointF origin(margin, top + static_cast<double>(row) * line_height_ + ascent_);
-        // The selected part of the row, in characters from the row's start.
+        // The selected part of the row, in bytes and in cells from the row's start.
         const std::size_t begin =
             std::clamp(selection_begin, start + from, start + from + characters.size()) -
             (start + from);
         const std::size_t end =
             std::clamp(selection_end, start + from, start + from + characters.size()) -
             (start + from);
+        const auto begin_x = static_cast<double>(cell_of_byte(characters, begin, cells)) * advance_;
+        const auto end_x = static_cast<double>(cell_of_byte(characters, end, cells)) * advance_;
         if (begin < end) {
             painter.fillRect(
-                QRectF(margin + static_cast<double>(begin) * advance_, origin.y() - ascent_,
-                       static_cast<double>(end - begin) * advance_, line_height_),
+                QRectF(margin + begin_x, origin.y() - ascent_, end_x - begin_x, line_height_),
                 palette().highlight());
         }
         const QColor text_colour = palette().text().color();
         draw_glyph_run(painter, origin, characters.substr(0, begin), text_colour);
-        draw_glyph_run(painter, origin + QPointF(static_cast<double>(begin) * advance_, 0),
-                       characters.substr(begin, end - begin), palette().highlightedText().color());
-        draw_glyph_run(painter, origin + QPointF(static_cast<double>(end) * advance_, 0),
-                       characters.substr(end), text_colour);
+        draw_glyph_run(painter, origin + QPointF(begin_x, 0), characters.substr(begin, end - begin),
+                       palette().highlightedText().color());
+        draw_glyph_run(painter, origin + QPointF(end_x, 0), characters.substr(end), text_colour);
     }
 }
 
@@ -500,10 +530,22 @@ void ConsoleView::draw_glyph_run(QPainter& painter, QPointF origin, std::string_
     QList<QPointF> positions;
     glyphs.reserve(static_cast<qsizetype>(characters.size()));
     positions.reserve(static_cast<qsizetype>(characters.size()));
-    for (std::size_t k = 0; k < characters.size(); ++k) {
-        glyphs.push_back(ascii_glyphs_[static_cast<std::size_t>(characters[k] - 0x20)]);
-        positions.push_back(QPointF(static_cast<double>(k) * advance_, 0));
+    // One cell a code point; the carriage return that ends a line draws nothing.
+    double x = 0;
+    for (std::size_t at = 0; at < characters.size(); ++at, x += advance_) {
+        auto code_point = static_cast<unsigned char>(characters[at]);
+        if (code_point == '\r') continue;
+        if (code_point >= 0x80) {
+            // A selection's end always falls between characters; a cut one draws nothing.
+            if ((code_point != 0xC2 && code_point != 0xC3) || at + 1 == characters.size()) continue;
+            code_point = static_cast<unsigned char>(((code_point & 0x1Fu) << 6) |
+                                                    (characters[at + 1] & 0x3Fu));
+            ++at;
+        }
+        glyphs.push_back(cell_glyphs_[code_point]);
+        positions.push_back(QPointF(x, 0));
     }
+    if (glyphs.empty()) return;
     glyph_run_.setGlyphIndexes(glyphs);
     glyph_run_.setPositions(positions);
     painter.setPen(colour);
@@ -566,7 +608,9 @@ QTextLayout& ConsoleView::layout_of(std::size_t line, const Piece& piece) {
 
 std::uint64_t ConsoleView::rows_of(std::string_view line) const {
     // Counted, not laid out: exact for lines drawn from glyphs, whose characters each take a
-    // column; an estimate for the rest, corrected when they come near the screen.
+    // column; an estimate for the rest, corrected when they come near the screen. A carriage
+    // return at the end takes no column, in a terminal as in a text layout.
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     return estimated_rows(line, estimated_columns_);
 }
 
@@ -624,20 +668,32 @@ std::uint64_t ConsoleView::page_rows() const {
 
 void ConsoleView::relayout() {
     // The font's own glyphs for printable ASCII: fixed pitch when every one is there and all
-    // advance alike.
+    // advance alike. Then those of Latin-1's letters and signs that advance as they do; the
+    // soft hyphen is left to the text layout, which hides it.
     const QRawFont raw_font = QRawFont::fromFont(font());
-    QString ascii;
-    for (char c = 0x20; c < 0x7F; ++c)
-        ascii += QLatin1Char(c);
-    const QList<quint32> glyphs = raw_font.glyphIndexesForString(ascii);
+    constexpr char32_t ascii_end = 0x7F;
+    constexpr char32_t latin1_start = 0xA0;
+    QString characters;
+    for (char32_t c = 0x20; c < ascii_end; ++c)
+        characters += QChar(c);
+    for (char32_t c = latin1_start; c < 0x100; ++c)
+        characters += QChar(c);
+    const QList<quint32> glyphs = raw_font.glyphIndexesForString(characters);
     const QList<QPointF> advances = raw_font.advancesForGlyphIndexes(glyphs);
-    bool fixed_pitch = raw_font.isValid() &&
-                       glyphs.size() == static_cast<qsizetype>(ascii_glyphs_.size()) &&
+    bool fixed_pitch = raw_font.isValid() && glyphs.size() == characters.size() &&
                        advances.size() == glyphs.size() && advances.front().x() > 0;
-    for (qsizetype k = 0; fixed_pitch && k < glyphs.size(); ++k) {
+    constexpr qsizetype ascii_count = ascii_end - 0x20;
+    for (qsizetype k = 0; fixed_pitch && k < ascii_count; ++k) {
         fixed_pitch = (glyphs[k] != 0 || k == 0) && advances[k] == advances.front();
     }
     const qreal advance = fixed_pitch ? advances.front().x() : 0;
+    std::array<quint32, 0x100> cell_glyphs{};
+    cell_glyphs.fill(no_glyph);
+    for (qsizetype k = 0; fixed_pitch && k < glyphs.size(); ++k) {
+        const char32_t c = k < ascii_count ? 0x20 + k : latin1_start + (k - ascii_count);
+        if (k < ascii_count || (glyphs[k] != 0 && advances[k] == advances.front() && c != 0xAD))
+            cell_glyphs[c] = glyphs[k];
+    }
     const QFontMetrics metrics(font(), viewport());
     const int line_height = std::max(1, metrics.lineSpacing());
     const int text_width = std::max(1, viewport()->width() - 2 * margin);
@@ -651,9 +707,10 @@ void ConsoleView::relayout() {
     raw_font_ = raw_font;
     glyph_run_.setRawFont(raw_font_);
     advance_ = advance;
-    if (fixed_pitch) std::copy(glyphs.begin(), glyphs.end(), ascii_glyphs_.begin());
+    const bool cells_changed = cell_glyphs != cell_glyphs_;
+    cell_glyphs_ = cell_glyphs;
     if (line_height != line_height_ || text_width != text_width_ || columns != columns_ ||
-        fixed_pitch != fixed_pitch_ || estimated_columns != estimated_columns_) {
+        fixed_pitch != fixed_pitch_ || estimated_columns != estimated_columns_ || cells_changed) {
         QScrollBar* bar = verticalScrollBar();
         const bool at_end = bar->value() == bar->maximum();
         const std::size_t top_line = text_.line_at_row(static_cast<std::uint64_t>(bar->value()));
@@ -692,13 +749,13 @@ std::size_t ConsoleView::offset_at(QPoint point) {
     if (static_cast<std::uint64_t>(row) >= text_.total_rows()) return text_.text().size();
     const std::size_t line = text_.line_at_row(static_cast<std::uint64_t>(row));
     const std::string_view text = text_.line(line);
-    if (drawn_by_glyphs(text)) {
+    if (const Cells cells = glyph_cells(text); cells != Cells::none) {
         const auto row_start =
             static_cast<std::size_t>((static_cast<std::uint64_t>(row) - text_.first_row(line)) *
                                      static_cast<std::uint64_t>(columns_));
         const double column = std::round((point.x() - margin) / advance_);
         const auto within = static_cast<std::size_t>(std::clamp(column, 0.0, 1.0 * columns_));
-        return text_.line_start(line) + std::min(row_start + within, text.size());
+        return text_.line_start(line) + byte_of_cell(text, row_start + within, cells);
     }
     std::size_t offset = text_.line_start(line) + text.size();
     const auto at_row = static_cast<std::uint64_t>(row);

@@ -83,9 +83,21 @@ class ConsoleView : public QAbstractScrollArea {
     void scrollContentsBy(int dx, int dy) override;
 
   private:
-    // Printable ASCII in a fixed-pitch font, drawn straight from the font's glyphs, row after
-    // row of `columns_` characters, as a terminal draws; other lines go through a text layout.
-    bool drawn_by_glyphs(std::string_view line) const;
+    // Lines drawn straight from the font's glyphs, row after row of `columns_` cells, as a
+    // terminal draws: printable ASCII and the Latin-1 letters and signs (°, µ, é) that a
+    // fixed-pitch font has at the same width, and a carriage return at the end, as boards end
+    // their lines, which takes no cell. Other lines go through a text layout.
+    enum class Cells {
+        none,         // laid out
+        bytes,        // one byte a cell
+        code_points,  // one code point a cell, in a line short enough to count them as drawn
+    };
+    Cells glyph_cells(std::string_view line) const;
+    bool drawn_by_glyphs(std::string_view line) const { return glyph_cells(line) != Cells::none; }
+    // The byte where cell `cell` of a line drawn from glyphs starts (the line's end past its
+    // last), and the cell that holds byte `offset`.
+    static std::size_t byte_of_cell(std::string_view line, std::size_t cell, Cells cells);
+    static std::size_t cell_of_byte(std::string_view line, std::size_t offset, Cells cells);
     void draw_glyphs(QPainter& painter, std::size_t line, double top, const QRect& area,
                      std::size_t selection_begin, std::size_t selection_end);
     void draw_glyph_run(QPainter& painter, QPointF origin, std::string_view characters,
@@ -144,8 +156,9 @@ class ConsoleView : public QAbstractScrollArea {
     bool fixed_pitch_ = false;
     QRawFont raw_font_;
     qreal advance_ = 0;
-    // Printable ASCII from 0x20 on.
-    std::array<quint32, 0x7F - 0x20> ascii_glyphs_{};
+    // By code point up to U+00FF; `no_glyph` where the line goes through a text layout.
+    static constexpr quint32 no_glyph = UINT32_MAX;
+    std::array<quint32, 0x100> cell_glyphs_{};
     QGlyphRun glyph_run_;
     // The selection, as byte offsets into the text; empty when they are equal.
     std::size_t anchor_ = 0;

@@ -37,6 +37,21 @@ std::uint64_t estimated_rows(std::string_view line, std::uint64_t columns) {
     return (code_points + columns - 1) / columns;
 }
 
+std::size_t byte_of_code_point(std::string_view line, std::size_t index) {
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        if (is_continuation(line[at])) continue;
+        if (index == 0) return at;
+        --index;
+    }
+    return line.size();
+}
+
+std::size_t code_points_before(std::string_view line, std::size_t offset) {
+    const std::string_view before = line.substr(0, offset);
+    return static_cast<std::size_t>(
+        std::count_if(before.begin(), before.end(), [](char c) { return !is_continuation(c); }));
+}
+
 std::vector<std::size_t> piece_starts(std::string_view line, std::size_t code_points) {
     code_points = std::max<std::size_t>(code_points, 1);
     std::vector<std::size_t> starts{0};

@@ -12,6 +12,11 @@ namespace vantrel {
 // only the lines in view are laid out to correct it.
 std::uint64_t estimated_rows(std::string_view line, std::uint64_t columns);
 
+// Where code point `index` of `line` starts, in bytes; the line's size past its last one.
+std::size_t byte_of_code_point(std::string_view line, std::size_t index);
+// How many code points of `line` start before byte `offset`.
+std::size_t code_points_before(std::string_view line, std::size_t offset);
+
 // Where a long line is cut into pieces of `code_points` code points each, laid out one by one:
 // the byte offset of each piece's start, the first being 0.
 std::vector<std::size_t> piece_starts(std::string_view line, std::size_t code_points);

@@ -107,6 +107,23 @@ class ConsoleViewTest : public QObject {
         QTest::newRow("spaces wrap too") << QString(2 * columns + 1, ' ') << 3;
         QTest::newRow("tab") << QString("a\tb").repeated(30) << 0;
         QTest::newRow("non-ASCII") << QString::fromUtf8("\xc3\xa9\xe2\x82\xac").repeated(40) << 0;
+        QTest::newRow("Latin-1 filling a row")
+            << QString::fromUtf8("\xc2\xb5\xc3\xa9").repeated(columns / 2) << 0;
+        QTest::newRow("Latin-1 past a row")
+            << QString::fromUtf8("\xc2\xb5\xc3\xa9").repeated(columns / 2 + 1) << 0;
+        QTest::newRow("carriage return ending a full row")
+            << QString(columns - 3, 'x') + QString::fromUtf8(
+                                               "\xc2\xb0"
+                                               "C\r")
+            << 0;
+        QTest::newRow("carriage return past a full row")
+            << QString(columns - 2, 'x') + QString::fromUtf8(
+                                               "\xc2\xb0"
+                                               "C\r")
+            << 0;
+        // Drawn from glyphs as ASCII is, so wrapped as a terminal wraps, spaces and all.
+        QTest::newRow("Latin-1 and spaces")
+            << QString::fromUtf8("\xc2\xb0") + QString(2 * columns, ' ') << 3;
         QTest::newRow("empty") << QString() << 1;
     }
     void wraps_anywhere_as_a_text_layout_would() {
@@ -154,8 +171,14 @@ class ConsoleViewTest : public QObject {
         QTest::newRow("across lines") << 1 << 2 << 2 << 3 << QStringLiteral("ta\ngam");
         QTest::newRow("backwards") << 2 << 3 << 1 << 2 << QStringLiteral("ta\ngam");
         QTest::newRow("non-ASCII") << 3 << 1 << 3 << 3 << QString::fromUtf8("\xc3\xa9\xe2\x82\xac");
-        QTest::newRow("past the end")
-            << 2 << 0 << 40 << 0 << QString::fromUtf8("gamma\nx\xc3\xa9\xe2\x82\xac\n");
+        QTest::newRow("Latin-1") << 4 << 3 << 4 << 10
+                                 << QString::fromUtf8(
+                                        "23.5 \xc2\xb0"
+                                        "C");
+        QTest::newRow("past the end") << 2 << 0 << 40 << 0
+                                      << QString::fromUtf8(
+                                             "gamma\nx\xc3\xa9\xe2\x82\xac\nt: 23.5 \xc2\xb0"
+                                             "C\r\n");
     }
     void mouse_drag_selects_the_characters_under_it() {
         QFETCH(int, from_row);
@@ -163,7 +186,9 @@ class ConsoleViewTest : public QObject {
         QFETCH(int, to_row);
         QFETCH(int, to_column);
         QFETCH(QString, selected);
-        view_->append_records({"alpha", "beta", "gamma", "x\xc3\xa9\xe2\x82\xac"});
+        view_->append_records({"alpha", "beta", "gamma", "x\xc3\xa9\xe2\x82\xac",
+                               "t: 23.5 \xc2\xb0"
+                               "C\r"});
         const QFontMetricsF metrics(view_->font());
         const auto at = [&](int row, int column) {
             const QString line = view_->text().split('\n').value(row);
@@ -177,26 +202,35 @@ class ConsoleViewTest : public QObject {
         QCOMPARE(view_->selected_text(), selected);
     }
 
-    // Printable ASCII is drawn from the font's glyphs directly, not through a text layout: it
-    // must look as the font's own text drawn by Qt, at every character, at each of the places
-    // within a pixel that a glyph can start at, and at the screen's scale.
-    void ascii_looks_as_qt_draws_it_data() {
+    // Printable ASCII and Latin-1 are drawn from the font's glyphs directly, not through a text
+    // layout: they must look as the font's own text drawn by Qt, at every character, at each of
+    // the places within a pixel that a glyph can start at, and at the screen's scale. A carriage
+    // return at the end, as boards send, shows nothing.
+    void glyphs_look_as_qt_draws_them_data() {
         QTest::addColumn<QString>("line");  // each fits in one row
         QTest::newRow("record") << QStringLiteral("y0: -0.587785");
         QTest::newRow("mixed") << QStringLiteral("Hi, y: -12.5e3 {}|");
-        for (int first = 0x20; first < 0x7F; first += 16) {
-            QString chunk;
-            for (int c = first; c < first + 16 && c < 0x7F; ++c)
-                chunk += QLatin1Char(static_cast<char>(c));
-            QTest::newRow(qPrintable(QStringLiteral("from 0x%1").arg(first, 0, 16))) << chunk;
-            chunk.prepend(QLatin1Char('.'));  // every character at another place in a pixel
-            QTest::newRow(qPrintable(QStringLiteral("from 0x%1, moved").arg(first, 0, 16)))
-                << chunk;
-        }
+        QTest::newRow("board record") << QString::fromUtf8(
+            "temp: 23.5 \xc2\xb0"
+            "C\r");
+        const auto add_chunks = [](int from, int to) {
+            for (int first = from; first < to; first += 16) {
+                QString chunk;
+                for (int c = first; c < first + 16 && c < to; ++c)
+                    chunk += QChar(c);
+                QTest::newRow(qPrintable(QStringLiteral("from 0x%1").arg(first, 0, 16))) << chunk;
+                chunk.prepend(QLatin1Char('.'));  // every character at another place in a pixel
+                QTest::newRow(qPrintable(QStringLiteral("from 0x%1, moved").arg(first, 0, 16)))
+                    << chunk;
+            }
+        };
+        add_chunks(0x20, 0x7F);
+        add_chunks(0xA0, 0x100);
     }
-    void ascii_looks_as_qt_draws_it() {
+    void glyphs_look_as_qt_draws_them() {
         QFETCH(QString, line);
         view_->append_records({line.toStdString()});
+        if (line.endsWith('\r')) line.chop(1);
         QWidget* viewport = view_->viewport();
         const QImage shown = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QImage expected(shown.size(), QImage::Format_RGB32);
@@ -206,6 +240,8 @@ class ConsoleViewTest : public QObject {
             QPainter painter(&expected);
             painter.setFont(view_->font());
             painter.setPen(view_->palette().text().color());
+            // The top margin stays blank, even where an accent on a capital would reach into it.
+            painter.setClipRect(0, margin, viewport->width(), viewport->height() - margin);
             painter.drawText(QPointF(margin, margin + QFontMetrics(view_->font()).ascent()), line);
         }
         QCOMPARE(shown, expected);

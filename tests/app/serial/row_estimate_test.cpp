@@ -4,6 +4,8 @@
 
 #include <string>
 
+using vantrel::byte_of_code_point;
+using vantrel::code_points_before;
 using vantrel::estimated_rows;
 using vantrel::piece_starts;
 using vantrel::top_after_correction;
@@ -44,6 +46,21 @@ TEST(RowEstimate, PiecesStartOnCharacterBoundaries) {
     EXPECT_EQ(piece_starts(line, 6), (std::vector<std::size_t>{0}));
     EXPECT_EQ(piece_starts(line, 5), (std::vector<std::size_t>{0, 7}));
     EXPECT_EQ(piece_starts("", 4), (std::vector<std::size_t>{0}));
+}
+
+TEST(RowEstimate, CodePointsAndBytesConvertBothWays) {
+    // "t°C\r": code points start at bytes 0, 1, 3 and 4; the line is 5 bytes.
+    const std::string line =
+        "t\xc2\xb0"
+        "C\r";
+    const std::size_t starts[] = {0, 1, 3, 4, 5, 5};
+    for (std::size_t k = 0; k < std::size(starts); ++k) {
+        EXPECT_EQ(byte_of_code_point(line, k), starts[k]) << k;
+    }
+    const std::size_t before[] = {0, 1, 2, 2, 3, 4, 4};  // at bytes 0..5, and past the end
+    for (std::size_t offset = 0; offset < std::size(before); ++offset) {
+        EXPECT_EQ(code_points_before(line, offset), before[offset]) << offset;
+    }
 }
 
 TEST(RowEstimate, ACorrectionKeepsTheScreenInPlace) {
