@@ -166,6 +166,35 @@ void ConsoleView::ensure_visible(std::size_t offset) {
     }
 }
 
+void ConsoleView::mark_matches(std::optional<TextSearch> search) {
+    marked_ = std::move(search);
+    viewport()->update();
+}
+
+QColor ConsoleView::mark_colour() const {
+    const QColor base = palette().base().color();
+    const QColor highlight = palette().highlight().color();
+    // Two fifths of the way: the text stays as readable as on the base.
+    const auto mix = [](int from, int to) { return from + (to - from) * 2 / 5; };
+    return QColor(mix(base.red(), highlight.red()), mix(base.green(), highlight.green()),
+                  mix(base.blue(), highlight.blue()));
+}
+
+std::vector<TextMatch> ConsoleView::marks_between(int top, int bottom) {
+    std::vector<TextMatch> marks;
+    if (!marked_ || marked_->empty()) return marks;
+    const std::string_view text = text_.text();
+    // What the rows hold, and a match's length before it, for one that starts above them.
+    const std::size_t last = offset_at(QPoint(viewport()->width(), bottom));
+    std::size_t from = offset_at(QPoint(0, top));
+    from -= std::min(from, marked_->longest_match());
+    while (const auto match = marked_->find_next(text, from, last + 1)) {
+        marks.push_back(*match);
+        from = match->end;
+    }
+    return marks;
+}
+
 void ConsoleView::select_all() {
     anchor_ = 0;
     cursor_ = text_.text().size();
@@ -396,18 +425,40 @@ void ConsoleView::paintEvent(QPaintEvent* event) {
     };
     const std::uint64_t last_row = row_below(reach.bottom());
     const auto [selection_begin, selection_end] = std::minmax(anchor_, cursor_);
+    const std::vector<TextMatch> marks = marks_between(reach.top(), reach.bottom());
     for (std::size_t i = text_.line_at_row(row_below(reach.top()));
          i < text_.line_count() && text_.first_row(i) <= last_row; ++i) {
         const std::string_view line = text_.line(i);
         if (drawn_by_glyphs(line)) {
             draw_glyphs(painter, i, row_y(text_.first_row(i)), reach, selection_begin,
-                        selection_end);
+                        selection_end, marks);
             continue;
         }
         const std::size_t start = text_.line_start(i);
         for_each_piece(i, row_below(reach.top()), last_row, [&](const Piece& piece) {
             const std::string_view text = line.substr(piece.begin, piece.end - piece.begin);
             QList<QTextLayout::FormatRange> selections;
+            // The marks first, so that the selection is drawn over them. Their UTF-16 offsets
+            // are counted on from one to the next, once through the piece.
+            const std::size_t piece_start = start + piece.begin;
+            std::size_t counted = 0;
+            int units = 0;
+            const auto units_at = [&](std::size_t offset) {
+                units += utf16_length(text.substr(counted, offset - counted));
+                counted = offset;
+                return units;
+            };
+            for (auto mark =
+                     std::partition_point(marks.begin(), marks.end(),
+                                          [&](const TextMatch& m) { return m.end <= piece_start; });
+                 mark != marks.end() && mark->begin < start + piece.end; ++mark) {
+                QTextLayout::FormatRange range;
+                range.start = units_at(std::max(mark->begin, piece_start) - piece_start);
+                range.length =
+                    units_at(std::min(mark->end, start + piece.end) - piece_start) - range.start;
+                range.format.setBackground(mark_colour());
+                selections << range;
+            }
             const std::size_t begin = std::max(selection_begin, start + piece.begin);
             const std::size_t end = std::min(selection_end, start + piece.end);
             if (begin < end) {
@@ -481,7 +532,8 @@ ConsoleView::Cells ConsoleView::glyph_cells(std::string_view line) const {
 }
 
 void ConsoleView::draw_glyphs(QPainter& painter, std::size_t line, double top, const QRect& area,
-                              std::size_t selection_begin, std::size_t selection_end) {
+                              std::size_t selection_begin, std::size_t selection_end,
+                              const std::vector<TextMatch>& marks) {
     const std::string_view text = text_.line(line);
     const Cells cells = glyph_cells(text);
     const std::size_t start = text_.line_start(line);
@@ -510,6 +562,21 @@ void ConsoleView::draw_glyphs(QPainter& painter, std::size_t line, double top, c
             (start + from);
         const auto begin_x = static_cast<double>(cell_of_byte(characters, begin, cells)) * advance_;
         const auto end_x = static_cast<double>(cell_of_byte(characters, end, cells)) * advance_;
+        const std::size_t row_start = start + from;
+        const std::size_t row_end = row_start + characters.size();
+        for (auto mark =
+                 std::partition_point(marks.begin(), marks.end(),
+                                      [&](const TextMatch& m) { return m.end <= row_start; });
+             mark != marks.end() && mark->begin < row_end; ++mark) {
+            const auto cell_x = [&](std::size_t offset) {
+                const std::size_t within = std::clamp(offset, row_start, row_end) - row_start;
+                return static_cast<double>(cell_of_byte(characters, within, cells)) * advance_;
+            };
+            const double mark_x = cell_x(mark->begin);
+            painter.fillRect(QRectF(margin + mark_x, origin.y() - ascent_,
+                                    cell_x(mark->end) - mark_x, line_height_),
+                             mark_colour());
+        }
         if (begin < end) {
             painter.fillRect(
                 QRectF(margin + begin_x, origin.y() - ascent_, end_x - begin_x, line_height_),

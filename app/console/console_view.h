@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "console_text.h"
+#include "text_search.h"
 
 class QMenu;
 
@@ -63,6 +65,11 @@ class ConsoleView : public QAbstractScrollArea {
     QRect character_rect(std::size_t offset) const;
     // Scrolls, if need be, until the line holding byte `offset` is in view.
     void ensure_visible(std::size_t offset);
+    // Marks every match of `search` that is in view, under the selection; none once reset.
+    void mark_matches(std::optional<TextSearch> search);
+    bool marks_matches() const { return marked_.has_value(); }
+    // What a marked match is drawn on: between the base and the selection's colour.
+    QColor mark_colour() const;
 
     QSize sizeHint() const override;
 
@@ -99,7 +106,10 @@ class ConsoleView : public QAbstractScrollArea {
     static std::size_t byte_of_cell(std::string_view line, std::size_t cell, Cells cells);
     static std::size_t cell_of_byte(std::string_view line, std::size_t offset, Cells cells);
     void draw_glyphs(QPainter& painter, std::size_t line, double top, const QRect& area,
-                     std::size_t selection_begin, std::size_t selection_end);
+                     std::size_t selection_begin, std::size_t selection_end,
+                     const std::vector<TextMatch>& marks);
+    // The marked matches in the viewport's rows from pixel `top` to `bottom`, in order.
+    std::vector<TextMatch> marks_between(int top, int bottom);
     void draw_glyph_run(QPainter& painter, QPointF origin, std::string_view characters,
                         const QColor& colour);
     // A line laid out as it is painted: rows at whole multiples of the line height.
@@ -164,6 +174,7 @@ class ConsoleView : public QAbstractScrollArea {
     std::size_t anchor_ = 0;
     std::size_t cursor_ = 0;
     bool selecting_ = false;
+    std::optional<TextSearch> marked_;
     bool clicked_ = false;
     // A press soon after a double click, where it was, selects the whole line.
     QElapsedTimer since_double_click_;

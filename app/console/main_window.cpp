@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -18,8 +19,10 @@
 #include <thread>
 
 #include "console_view.h"
+#include "find_bar.h"
 #include "gui_call.h"
 #include "history_file.h"
+#include "named.h"
 #include "plot_bridge.h"
 #include "print_line.h"
 #include "send_field.h"
@@ -81,14 +84,6 @@ class MainWindow::Sink : public ReaderSink {
 };
 
 namespace {
-
-// Object names find the widgets in tests and UI automation; accessible names serve screen readers.
-template <typename Widget>
-Widget* named(Widget* widget, const char* object_name, const QString& accessible_name) {
-    widget->setObjectName(QLatin1String(object_name));
-    widget->setAccessibleName(accessible_name);
-    return widget;
-}
 
 QHBoxLayout* centred_row(QVBoxLayout* rows) {
     auto* row = new QHBoxLayout;
@@ -174,6 +169,12 @@ void MainWindow::build_rows() {
     rows->addWidget(text_display_, 1);
     connect(text_display_, &ConsoleView::key_pressed, this, &MainWindow::console_keypress);
 
+    find_bar_ = named(new FindBar(text_display_, main_frame), "find_bar", QStringLiteral("Find"));
+    find_bar_->hide();
+    rows->addWidget(find_bar_);
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, find_bar_, &FindBar::open);
+
     auto* send_row = centred_row(rows);
     send_row->addWidget(new QLabel(QStringLiteral("Send:"), main_frame));
     entry_ = named(new SendField(main_frame), "send", QStringLiteral("Send field"));
@@ -183,8 +184,9 @@ void MainWindow::build_rows() {
     connect(entry_, &SendField::recall_requested, this, &MainWindow::recall);
     connect(autosend_, &QAction::toggled, entry_, &SendField::set_tab_is_typed);
 
-    const QList<QWidget*> tab_order{port_menu_, refresh,           baud_menu_,    runbutton_,
-                                    options,    open_plot_button_, text_display_, entry_};
+    QList<QWidget*> tab_order{port_menu_, refresh,           baud_menu_,   runbutton_,
+                              options,    open_plot_button_, text_display_};
+    tab_order << find_bar_->focus_order() << entry_;
     for (qsizetype i = 1; i < tab_order.size(); ++i)
         setTabOrder(tab_order[i - 1], tab_order[i]);
 }

@@ -23,6 +23,7 @@ class QPushButton;
 namespace vantrel {
 
 class ConsoleView;
+class FindBar;
 class PlotBridge;
 
 // The serial terminal: port and baud choice, Run/Pause, the console and the send field.
@@ -105,6 +106,7 @@ class MainWindow : public QMainWindow {
     QAction* autosend_ = nullptr;
     QPushButton* open_plot_button_ = nullptr;
     ConsoleView* text_display_ = nullptr;
+    FindBar* find_bar_ = nullptr;
     SendField* entry_ = nullptr;
 };
 

@@ -39,6 +39,14 @@ bool SendField::event(QEvent* event) {
             return true;
         }
     }
+    if (tab_is_typed_ && event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::ControlModifier && key->key() >= Qt::Key_A &&
+            key->key() <= Qt::Key_Z) {
+            event->accept();  // the key comes as a key press, to be sent
+            return true;
+        }
+    }
     return QLineEdit::event(event);
 }
 

@@ -20,7 +20,8 @@ class SendField : public QLineEdit {
 
     explicit SendField(QWidget* parent = nullptr);
 
-    // While set, Tab is a key to send rather than a move to the next widget.
+    // While set, Tab is a key to send rather than a move to the next widget, and Control with a
+    // letter a control character rather than a shortcut of the window.
     void set_tab_is_typed(bool typed) { tab_is_typed_ = typed; }
 
   signals:

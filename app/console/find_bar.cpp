@@ -1,0 +1,197 @@
+#include "find_bar.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+#include <string_view>
+
+#include "console_view.h"
+#include "named.h"
+
+namespace vantrel {
+
+namespace {
+
+// The GUI's time a search takes before records, keys and paints have their turn again.
+constexpr qint64 slice_ms = 8;
+// Bytes looked at between two looks at the clock: well under a millisecond's worth.
+constexpr std::size_t step_bytes = 128 * 1024;
+
+}  // namespace
+
+FindBar::FindBar(ConsoleView* console, QWidget* parent) : QWidget(parent), console_(console) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(QStringLiteral("Find:"), this);
+    row->addWidget(label);
+    field_ = named(new QLineEdit(this), "find_text", QStringLiteral("Find text"));
+    label->setBuddy(field_);
+    field_->installEventFilter(this);
+    row->addWidget(field_);
+    match_case_ = named(new QCheckBox(QStringLiteral("Match case"), this), "find_match_case",
+                        QStringLiteral("Match case"));
+    row->addWidget(match_case_);
+    previous_ = named(new QPushButton(QStringLiteral("Previous"), this), "find_previous",
+                      QStringLiteral("Previous match"));
+    previous_->setToolTip(QStringLiteral("Previous match (Shift+F3)"));
+    row->addWidget(previous_);
+    next_ = named(new QPushButton(QStringLiteral("Next"), this), "find_next",
+                  QStringLiteral("Next match"));
+    next_->setToolTip(QStringLiteral("Next match (F3)"));
+    row->addWidget(next_);
+    status_ = named(new QLabel(this), "find_status", QStringLiteral("Find result"));
+    // Room for "no match" from the start, so that the bar does not move when it shows.
+    status_->setMinimumWidth(status_->fontMetrics().horizontalAdvance(QStringLiteral("no match")));
+    row->addWidget(status_);
+    close_ = named(new QToolButton(this), "find_close", QStringLiteral("Close find bar"));
+    close_->setText(QStringLiteral("Close"));
+    close_->setToolTip(QStringLiteral("Close (Escape)"));
+    row->addWidget(close_);
+
+    const auto changed = [this] {
+        if (field_->text().isEmpty()) {
+            ++generation_;
+            search_.reset();
+            status_->clear();
+            console_->mark_matches(std::nullopt);
+            return;
+        }
+        // As the text is typed, the match stays where it is while it still matches.
+        search_from(WrappedSearch::Direction::forward, on_match() ? found_->begin : origin());
+    };
+    connect(field_, &QLineEdit::textEdited, this, changed);
+    connect(match_case_, &QCheckBox::toggled, this, changed);
+    connect(previous_, &QPushButton::clicked, this, &FindBar::find_previous);
+    connect(next_, &QPushButton::clicked, this, &FindBar::find_next);
+    connect(close_, &QToolButton::clicked, this, &FindBar::close_bar);
+
+    // In the bar and in the console alike.
+    for (QWidget* scope : {static_cast<QWidget*>(this), static_cast<QWidget*>(console_)}) {
+        const auto context = scope == this ? Qt::WidgetWithChildrenShortcut : Qt::WidgetShortcut;
+        auto* next = new QShortcut(QKeySequence(Qt::Key_F3), scope, nullptr, nullptr, context);
+        connect(next, &QShortcut::activated, this, &FindBar::find_next);
+        auto* previous =
+            new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), scope, nullptr, nullptr, context);
+        connect(previous, &QShortcut::activated, this, &FindBar::find_previous);
+    }
+}
+
+QList<QWidget*> FindBar::focus_order() const {
+    return {field_, match_case_, previous_, next_, close_};
+}
+
+void FindBar::open() {
+    show();
+    field_->setFocus(Qt::ShortcutFocusReason);
+    field_->selectAll();
+    if (!field_->text().isEmpty()) console_->mark_matches(needle());
+}
+
+void FindBar::close_bar() {
+    ++generation_;
+    search_.reset();
+    console_->mark_matches(std::nullopt);
+    hide();
+    console_->setFocus(Qt::OtherFocusReason);
+}
+
+void FindBar::find_next() {
+    if (field_->text().isEmpty()) return;
+    search_from(WrappedSearch::Direction::forward, on_match() ? found_->end : origin());
+}
+
+void FindBar::find_previous() {
+    if (field_->text().isEmpty()) return;
+    search_from(WrappedSearch::Direction::backward, on_match() ? found_->begin : origin());
+}
+
+bool FindBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == field_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers held = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (held == Qt::NoModifier || held == Qt::ShiftModifier)) {
+            if (held == Qt::ShiftModifier) {
+                find_previous();
+            } else {
+                find_next();
+            }
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape && held == Qt::NoModifier) {
+            close_bar();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+TextSearch FindBar::needle() const {
+    return TextSearch(field_->text().toStdString(), match_case_->isChecked());
+}
+
+std::size_t FindBar::origin() const {
+    const std::size_t anchor = console_->selection_anchor();
+    const std::size_t cursor = console_->selection_cursor();
+    const std::size_t begin = std::min(anchor, cursor);
+    const std::size_t end = std::max(anchor, cursor);
+    if (begin != end) return begin;
+    const ConsoleText& content = console_->content();
+    const int top = std::max(0, console_->verticalScrollBar()->value());
+    return content.line_start(content.line_at_row(static_cast<std::uint64_t>(top)));
+}
+
+bool FindBar::on_match() const {
+    if (!found_) return false;
+    const std::size_t anchor = console_->selection_anchor();
+    const std::size_t cursor = console_->selection_cursor();
+    const std::size_t begin = std::min(anchor, cursor);
+    const std::size_t end = std::max(anchor, cursor);
+    return begin == found_->begin && end == found_->end;
+}
+
+void FindBar::search_from(WrappedSearch::Direction direction, std::size_t from) {
+    ++generation_;
+    status_->clear();
+    search_.emplace(needle(), direction, from, console_->content().text().size());
+    if (isVisible()) console_->mark_matches(search_->search());
+    go_on();
+}
+
+void FindBar::go_on() {
+    QElapsedTimer slice;
+    slice.start();
+    // The text is asked for anew each time: records may have grown it between slices.
+    while (!search_->step(console_->content().text(), step_bytes)) {
+        if (slice.elapsed() >= slice_ms) {
+            QTimer::singleShot(0, this, [this, generation = generation_] {
+                if (generation == generation_ && search_) go_on();
+            });
+            return;
+        }
+    }
+    finish();
+}
+
+void FindBar::finish() {
+    found_ = search_->match();
+    search_.reset();
+    if (!found_) {
+        status_->setText(QStringLiteral("no match"));
+        return;
+    }
+    status_->clear();
+    console_->set_selection(found_->begin, found_->end);
+    console_->ensure_visible(found_->begin);
+}
+
+}  // namespace vantrel
