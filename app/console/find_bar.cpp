@@ -48,7 +48,10 @@ FindBar::FindBar(ConsoleView* console, QWidget* parent) : QWidget(parent), conso
                   QStringLiteral("Next match"));
     next_->setToolTip(QStringLiteral("Next match (F3)"));
     row->addWidget(next_);
-    status_ = named(new QLabel(this), "find_status", QStringLiteral("Find result"));
+    // Its text is its accessible name, so that a screen reader reads "no match"; the field
+    // describes itself with it too.
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("find_status"));
     // Room for "no match" from the start, so that the bar does not move when it shows.
     status_->setMinimumWidth(status_->fontMetrics().horizontalAdvance(QStringLiteral("no match")));
     row->addWidget(status_);
@@ -56,12 +59,16 @@ FindBar::FindBar(ConsoleView* console, QWidget* parent) : QWidget(parent), conso
     close_->setText(QStringLiteral("Close"));
     close_->setToolTip(QStringLiteral("Close (Escape)"));
     row->addWidget(close_);
+    // A click leaves the focus in the field, to type on; Tab still reaches them.
+    for (QWidget* button : {static_cast<QWidget*>(match_case_), static_cast<QWidget*>(previous_),
+                            static_cast<QWidget*>(next_), static_cast<QWidget*>(close_)})
+        button->setFocusPolicy(Qt::TabFocus);
 
     const auto changed = [this] {
         if (field_->text().isEmpty()) {
             ++generation_;
             search_.reset();
-            status_->clear();
+            show_status(QString());
             console_->mark_matches(std::nullopt);
             return;
         }
@@ -135,6 +142,11 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void FindBar::show_status(const QString& text) {
+    status_->setText(text);
+    field_->setAccessibleDescription(text);
+}
+
 TextSearch FindBar::needle() const {
     return TextSearch(field_->text().toStdString(), match_case_->isChecked());
 }
@@ -161,7 +173,7 @@ bool FindBar::on_match() const {
 
 void FindBar::search_from(WrappedSearch::Direction direction, std::size_t from) {
     ++generation_;
-    status_->clear();
+    show_status(QString());
     search_.emplace(needle(), direction, from, console_->content().text().size());
     if (isVisible()) console_->mark_matches(search_->search());
     go_on();
@@ -186,10 +198,10 @@ void FindBar::finish() {
     found_ = search_->match();
     search_.reset();
     if (!found_) {
-        status_->setText(QStringLiteral("no match"));
+        show_status(QStringLiteral("no match"));
         return;
     }
-    status_->clear();
+    show_status(QString());
     console_->set_selection(found_->begin, found_->end);
     console_->ensure_visible(found_->begin);
 }

@@ -42,6 +42,8 @@ class FindBar : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // "no match", or nothing.
+    void show_status(const QString& text);
     TextSearch needle() const;
     // Where a search starts when nothing has been found yet: the selection, or else the line at
     // the top of the view.

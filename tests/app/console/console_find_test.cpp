@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -148,6 +149,8 @@ class ConsoleFindTest : public vantrel::testing::MainWindowFixture {
                  console()->content().line_start(static_cast<std::size_t>(line)));
         QCOMPARE(console()->selected_text().toLower(), QStringLiteral("temp"));
         QCOMPARE(status(), QString());
+        // The buttons leave the focus where it was, in the field or in the console.
+        QVERIFY(QApplication::focusWidget() == field() || QApplication::focusWidget() == console());
     }
 
     void finds_data() {
@@ -182,6 +185,12 @@ class ConsoleFindTest : public vantrel::testing::MainWindowFixture {
         QTRY_VERIFY(!bar()->searching());
         if (found.isEmpty()) {
             QCOMPARE(status(), QStringLiteral("no match"));
+            // Read out where the typing goes on, and from the label itself.
+            QCOMPARE(field()->accessibleDescription(), QStringLiteral("no match"));
+            QAccessibleInterface* label =
+                QAccessible::queryAccessibleInterface(widget<QLabel>("find_status"));
+            QVERIFY(label != nullptr);
+            QCOMPARE(label->text(QAccessible::Name), QStringLiteral("no match"));
             return;
         }
         QCOMPARE(status(), QString());
