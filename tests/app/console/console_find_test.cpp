@@ -40,6 +40,7 @@ constexpr Qt::KeyboardModifiers shift = Qt::ShiftModifier;
 }  // namespace
 
 Q_DECLARE_METATYPE(Keys)
+Q_DECLARE_METATYPE(std::vector<std::string>)
 
 class ConsoleFindTest : public vantrel::testing::MainWindowFixture {
     Q_OBJECT
@@ -244,23 +245,85 @@ class ConsoleFindTest : public vantrel::testing::MainWindowFixture {
         QVERIFY(console()->viewport()->rect().contains(cell));
     }
 
-    // The match found is the selection; the other ones in view are marked.
+    // The match found is the selection; the other ones in view are marked, however their lines
+    // are drawn.
+    void matches_in_view_are_marked_data() {
+        QTest::addColumn<std::vector<std::string>>("records");
+        QTest::addColumn<QString>("needle");
+        QTest::newRow("ascii") << std::vector<std::string>{"ooo xx", "xx", "xx OOO"}
+                               << QStringLiteral("ooo");
+        QTest::newRow("latin-1, carriage returns")
+            << std::vector<std::string>{"\xc2\xb0" "C ooo\r", "x \xc2\xb0" "C\r",
+                                        "\xc2\xb0" "C ooo\r"}
+            << QStringLiteral("ooo");
+        QTest::newRow("cyrillic")
+            << std::vector<std::string>{"\xd0\x94\xd0\x90\xd0\xa2\xd0\xa7\xd0\x98\xd0\x9a 1", "x",
+                                        "\xd0\xb4\xd0\xb0\xd1\x82\xd1\x87\xd0\xb8\xd0\xba 2"}
+            << QStringLiteral("датчик");
+    }
     void matches_in_view_are_marked() {
-        console()->append_records({"xx ooo", "ooo xx"});
+        QFETCH(std::vector<std::string>, records);
+        QFETCH(QString, needle);
+        console()->append_records(records);
+        find(needle);
+        QCOMPARE(line_holding(selection_begin()), std::size_t{0});
+        QImage picture = console()->viewport()->grab().toImage();
+        const double scale = picture.devicePixelRatio();
+        // Pixels of a colour in the band of a line's first row, but its edges: a row laid out
+        // may reach a pixel into the next.
+        const auto count = [&](std::size_t line, const QColor& colour) {
+            const QRect cell = console()->character_rect(console()->content().line_start(line));
+            int found = 0;
+            for (int y = static_cast<int>((cell.top() + 1) * scale);
+                 y < static_cast<int>((cell.top() + cell.height() - 1) * scale); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    found += picture.pixelColor(x, y) == colour ? 1 : 0;
+            return found;
+        };
+        const QColor selected = console()->palette().highlight().color();
+        const QColor marked = console()->mark_colour();
+        QVERIFY(marked != console()->palette().base().color() && marked != selected);
+        QVERIFY(count(0, selected) > 0);
+        QCOMPARE(count(0, marked), 0);
+        QCOMPARE(count(1, selected) + count(1, marked), 0);
+        QVERIFY(count(2, marked) > 0);
+        QCOMPARE(count(2, selected), 0);
+        // Closed, the bar marks nothing; the selection stays.
+        QTest::keyClick(field(), Qt::Key_Escape);
+        picture = console()->viewport()->grab().toImage();
+        QVERIFY(count(0, selected) > 0);
+        QCOMPARE(count(2, marked), 0);
+    }
+
+    // Exactly the match's cells are marked, in lines of one byte a cell and of Latin-1 ones.
+    void a_mark_covers_the_match_data() {
+        QTest::addColumn<std::string>("prefix");
+        QTest::newRow("ascii") << std::string();
+        QTest::newRow("latin-1") << std::string(
+            "\xc2\xb0"
+            "C");
+    }
+    void a_mark_covers_the_match() {
+        QFETCH(std::string, prefix);
+        console()->append_records({prefix + "xx ooo\r", prefix + "ooo xx\r"});
         find(QStringLiteral("ooo"));
         const QImage picture = console()->viewport()->grab().toImage();
         const double scale = picture.devicePixelRatio();
+        if (console()->character_rect(0).width() > 2 * console()->fontMetrics().maxWidth())
+            QSKIP("this font's Latin-1 letters go through a text layout, tested as a band above");
         // Above the letters' x-height, in the middle of a cell, there is no ink.
         const auto colour_at = [&](std::size_t offset) {
             const QRect cell = console()->character_rect(offset);
             return picture.pixelColor(static_cast<int>(cell.center().x() * scale),
                                       static_cast<int>((cell.top() + 2) * scale));
         };
-        const std::size_t second = console()->content().line_start(1);
-        QCOMPARE(colour_at(3), console()->palette().highlight().color());
-        QCOMPARE(colour_at(second + 1), console()->mark_colour());
-        QCOMPARE(colour_at(0), console()->palette().base().color());
-        QVERIFY(console()->mark_colour() != console()->palette().base().color());
+        const std::size_t first = prefix.size();
+        const std::size_t second = console()->content().line_start(1) + prefix.size();
+        QCOMPARE(colour_at(first + 3), console()->palette().highlight().color());
+        QCOMPARE(colour_at(second), console()->mark_colour());
+        QCOMPARE(colour_at(second + 2), console()->mark_colour());
+        QCOMPARE(colour_at(second + 3), console()->palette().base().color());
+        QCOMPARE(colour_at(first), console()->palette().base().color());
     }
 
     // A search through millions of bytes goes in slices, and records that arrive meanwhile are
