@@ -12,9 +12,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QtTest>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -41,17 +43,24 @@ constexpr const char* screens_config = R"({"screens": [
     {"name": "double", "x": 1600, "y": 0, "width": 1600, "height": 1000, "logicalDpi": 96, "dpr": 2}
 ]})";
 
-QScreen* screen_at(qreal ratio) {
+QScreen* screen_of(const char* name) {
     for (QScreen* screen : QGuiApplication::screens()) {
-        if (screen->devicePixelRatio() == ratio) return screen;
+        if (screen->name() == QLatin1String(name)) return screen;
     }
-    qFatal("no screen at pixel ratio %g", ratio);
+    qFatal("no screen named %s", name);
 }
 
-// A plot in a window shown on the screen of `ratio`, what it prints captured.
+// The desktop's own scaling, which multiplies each screen's density.
+qreal scale_factor() {
+    bool ok = false;
+    const double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
+    return ok ? factor : 1;
+}
+
+// A plot in a window shown on the screen of the given density (1 or 2), what it prints captured.
 struct ShownPlot {
-    explicit ShownPlot(qreal ratio = 1) {
-        window.setScreen(screen_at(ratio));
+    explicit ShownPlot(int density = 1) {
+        window.setScreen(screen_of(density == 1 ? "single" : "double"));
         window.move(window.screen()->geometry().topLeft() + QPoint(10, 10));
         window.show();
     }
@@ -108,10 +117,18 @@ class MessageBoxCatcher : public QObject {
     QTimer timer_;
 };
 
+// The device pixels of `image` under a logical area, at the image's pixel ratio.
+QRect device_area(const QImage& image, const QRectF& area) {
+    const qreal ratio = image.devicePixelRatio();
+    return QRectF(area.topLeft() * ratio, area.size() * ratio).toAlignedRect() & image.rect();
+}
+
+// Device pixels of `image` under the logical `area` that are near `colour`.
 int pixels_near(const QImage& image, const QRect& area, QRgb colour) {
+    const QRect device = device_area(image, area);
     int count = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
+    for (int y = device.top(); y <= device.bottom(); ++y) {
+        for (int x = device.left(); x <= device.right(); ++x) {
             const QRgb p = image.pixel(x, y);
             count += std::abs(qRed(p) - qRed(colour)) + std::abs(qGreen(p) - qGreen(colour)) +
                          std::abs(qBlue(p) - qBlue(colour)) <
@@ -121,22 +138,29 @@ int pixels_near(const QImage& image, const QRect& area, QRgb colour) {
     return count;
 }
 
-// The cursor's pixels in canvas column x, away from the read-out's box.
-int cursor_pixels(const QImage& image, int x, const QRectF& box = QRectF()) {
+// The cursor's rows in logical canvas column x, away from the read-out's box, in logical pixels.
+double cursor_pixels(const QImage& image, int x, const QRectF& box = QRectF()) {
+    const qreal ratio = image.devicePixelRatio();
+    const QRect column =
+        device_area(image, QRectF(x, 0, 1, image.deviceIndependentSize().height()));
     int count = 0;
     for (int y = 0; y < image.height(); ++y) {
-        if (y >= box.top() - 1 && y <= box.bottom() + 1) continue;
-        count += (image.pixel(x, y) & 0xffffff) == 0xaaaaaau;
+        const double logical_y = (y + 0.5) / ratio;
+        if (!box.isNull() && logical_y >= box.top() - 1 && logical_y <= box.bottom() + 1) continue;
+        bool grey = false;
+        for (int dx = column.left(); dx <= column.right(); ++dx)
+            grey = grey || (image.pixel(dx, y) & 0xffffff) == 0xaaaaaau;
+        count += grey;
     }
-    return count;
+    return count / ratio;
 }
 
 // Whether any column of the canvas is mostly the cursor's grey: grid lines run across, and
 // grid labels are short.
 bool cursor_shown(QWidget* canvas) {
     const QImage image = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    for (int x = 0; x < image.width(); ++x) {
-        if (cursor_pixels(image, x) > image.height() / 2) return true;
+    for (int x = 0; x < canvas->width(); ++x) {
+        if (cursor_pixels(image, x) > canvas->height() / 2) return true;
     }
     return false;
 }
@@ -181,18 +205,19 @@ void CanvasMenuTest::offersItsThreeActions() {
 }
 
 void CanvasMenuTest::pictureIsTheCanvasAtItsPixelRatio_data() {
-    QTest::addColumn<qreal>("ratio");
-    QTest::newRow("ratio 1") << qreal(1);
-    QTest::newRow("ratio 2") << qreal(2);
+    QTest::addColumn<int>("density");
+    QTest::newRow("density 1") << 1;
+    QTest::newRow("density 2") << 2;
 }
 
 void CanvasMenuTest::pictureIsTheCanvasAtItsPixelRatio() {
-    QFETCH(qreal, ratio);
-    ShownPlot fixture(ratio);
+    QFETCH(int, density);
+    ShownPlot fixture(density);
     QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    const qreal ratio = density * scale_factor();
     QCOMPARE(fixture.canvas()->devicePixelRatioF(), ratio);
     for (int k = 0; k < 150; ++k)
-        tick(fixture.plot, "a: " + std::to_string(std::sin(k * 0.1)));
+        tick(fixture.plot, "a: " + vantrel::format_shortest(std::sin(k * 0.1)));
     const QImage picture = fixture.menu()->picture();
     QCOMPARE(picture.size(), fixture.canvas()->size() * ratio);
     QCOMPARE(picture.devicePixelRatio(), ratio);
@@ -267,16 +292,15 @@ void CanvasMenuTest::failedWriteShowsItsReason_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("reason");
     const QString missing = QDir::temp().filePath("vantrel-no-such-folder-%1/plot.").arg(getpid());
-    QTest::newRow("image, folder missing") << "image" << missing + "png"
-                                           << "No such file";
-    QTest::newRow("data, folder missing") << "data" << missing + "csv"
-                                          << "No such file";
+    // In the desktop's language where Qt or the system has one.
+    const QString no_such_file = qt_error_string(ENOENT);
+    const QString not_a_directory = qt_error_string(ENOTDIR);
+    QTest::newRow("image, folder missing") << "image" << missing + "png" << no_such_file;
+    QTest::newRow("data, folder missing") << "data" << missing + "csv" << no_such_file;
     QTest::newRow("image, folder is a file") << "image"
-                                             << "/etc/hostname/plot.png"
-                                             << "Not a directory";
+                                             << "/etc/hostname/plot.png" << not_a_directory;
     QTest::newRow("data, folder is a file") << "data"
-                                            << "/etc/hostname/plot.csv"
-                                            << "Not a directory";
+                                            << "/etc/hostname/plot.csv" << not_a_directory;
 }
 
 void CanvasMenuTest::failedWriteShowsItsReason() {
@@ -308,7 +332,9 @@ void ReadOutTest::showsEachSeriesValueAtTheColumn_data() {
     QTest::addColumn<int>("column");
     QTest::newRow("left edge") << 0.0 << 0;
     QTest::newRow("middle") << 0.5 << 50;
-    QTest::newRow("right edge") << 0.999 << 99;
+    // In the last column, three pixels inside the canvas: at 1.25 the offscreen platform drops
+    // moves to the last two.
+    QTest::newRow("right edge") << 0.9965 << 99;
 }
 
 // 130 samples, then a pause and 150 more: column k still shows sample 31 + k.
