@@ -30,6 +30,10 @@ class CurveLayer {
     // An empty layer of `width` x `height` pixels.
     void reset(int width, int height);
 
+    // Room for `curves` more curves before the next composite: their runs take a row of the
+    // layer's width each, megabytes for thousands of curves, better taken at once than grown.
+    void reserve(std::size_t curves);
+
     // Draws the polyline through `points`, whose x never decreases, over what the layer holds.
     void add(const std::vector<Point>& points, std::uint32_t colour, int line_width);
 

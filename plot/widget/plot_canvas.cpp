@@ -1,17 +1,14 @@
 #include "plot_canvas.h"
 
 #include <QColor>
-#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QStaticText>
 #include <algorithm>
 #include <cmath>
-#include <string>
 
 namespace vantrel {
 namespace {
@@ -52,7 +49,8 @@ bool holds_rgb_words(QImage::Format format) {
 
 }  // namespace
 
-PlotCanvas::PlotCanvas(const CanvasItems& items, QWidget* parent) : QWidget(parent), items_(items) {
+PlotCanvas::PlotCanvas(const CanvasItems& items, QWidget* parent)
+    : QWidget(parent), items_(items), texts_(font()) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
@@ -198,7 +196,12 @@ void PlotCanvas::render(QPainter& painter, const PixelRaster& raster, qreal rati
 
     const QFontMetricsF metrics(font());
     const qreal text_middle = (metrics.ascent() - metrics.descent()) / 2;
-    ++frame_;
+    // A series' name tag (the texts anchored east) takes at most a quarter of the width, so that
+    // no label can cover the curves.
+    const int most_tag_width = width() / name_tag_share;
+    curves_.reserve(static_cast<std::size_t>(std::count_if(
+        items_.stacked().begin(), items_.stacked().end(),
+        [](const auto& entry) { return entry.second.kind == CanvasItem::Kind::curve; })));
     for (const auto& [id, item] : items_.stacked()) {
         if (item.points.empty()) {
             continue;
@@ -224,15 +227,16 @@ void PlotCanvas::render(QPainter& painter, const PixelRaster& raster, qreal rati
                 break;
             }
             case CanvasItem::Kind::text: {
-                const PreparedText& text = prepared_text(item);
-                const qreal left =
-                    item.anchor == CanvasItem::Anchor::west ? first.x() : first.x() - text.advance;
+                const bool tag = item.anchor == CanvasItem::Anchor::east;
+                const TextPictures::Picture& text = texts_.picture(
+                    item.text, item.colour, tag ? most_tag_width : 0, devicePixelRatioF());
+                const qreal left = tag ? first.x() - text.advance : first.x();
                 composite(column_of(left * ratio) - 2,
                           column_of((left + text.advance) * ratio) + 2);
                 const QPointF top_left(left, first.y() + text_middle - metrics.ascent());
-                painter.drawImage(top_left, text.picture);
+                painter.drawImage(top_left, text.image);
                 marks_.push_back(
-                    mark_of(QRectF(top_left, text.picture.deviceIndependentSize()), ratio));
+                    mark_of(QRectF(top_left, text.image.deviceIndependentSize()), ratio));
                 break;
             }
             case CanvasItem::Kind::curve: {
@@ -250,45 +254,11 @@ void PlotCanvas::render(QPainter& painter, const PixelRaster& raster, qreal rati
         }
     }
     composite(0, raster.width - 1);
-    std::erase_if(texts_, [this](const auto& entry) { return entry.second.frame != frame_; });
-}
-
-const PlotCanvas::PreparedText& PlotCanvas::prepared_text(const CanvasItem& item) {
-    // A series' name tag (the texts anchored east) takes at most a quarter of the width, so
-    // that no label can cover the curves.
-    const int most_width = item.anchor == CanvasItem::Anchor::east ? width() / name_tag_share : 0;
-    auto [at, added] =
-        texts_.try_emplace(std::to_string(most_width) + '\n' + item.colour + '\n' + item.text);
-    PreparedText& prepared = at->second;
-    prepared.frame = frame_;
-    // Made again after a move to a screen of another scale, to stay sharp there.
-    const qreal ratio = devicePixelRatioF();
-    if (!added && prepared.picture.devicePixelRatio() == ratio) return prepared;
-    QString shown = QString::fromStdString(item.text);
-    if (most_width > 0) {
-        shown = QFontMetrics(font()).elidedText(shown, Qt::ElideRight, most_width);
-    }
-    QStaticText text;
-    // Device text is shown as it is, never as markup.
-    text.setTextFormat(Qt::PlainText);
-    text.setText(shown);
-    text.prepare(QTransform(), font());
-    prepared.advance = text.size().width();
-    // Drawn once into a picture of its own: blending a picture in is much cheaper than drawing
-    // the glyphs again at every frame.
-    prepared.picture =
-        QImage((text.size() * ratio).toSize() + QSize(2, 2), QImage::Format_ARGB32_Premultiplied);
-    prepared.picture.setDevicePixelRatio(ratio);
-    prepared.picture.fill(Qt::transparent);
-    QPainter painter(&prepared.picture);
-    painter.setFont(font());
-    painter.setPen(colour_of(item));
-    painter.drawStaticText(QPointF(0, 0), text);
-    return prepared;
+    texts_.end_frame();
 }
 
 void PlotCanvas::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange) texts_.clear();
+    if (event->type() == QEvent::FontChange) texts_.set_font(font());
     QWidget::changeEvent(event);
 }
 

@@ -3,13 +3,12 @@
 #include <QImage>
 #include <QWidget>
 #include <optional>
-#include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "canvas_items.h"
 #include "curve_layer.h"
 #include "read_out_view.h"
+#include "text_pictures.h"
 
 namespace vantrel {
 
@@ -44,13 +43,6 @@ class PlotCanvas : public QWidget {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    // A text in its colour, drawn once and kept while frames keep showing it.
-    struct PreparedText {
-        QImage picture;
-        qreal advance = 0;
-        std::uint64_t frame = 0;
-    };
-
     // Where the last frame was drawn in place, in the window's backing store.
     struct ShownFrame {
         const std::uint32_t* pixels = nullptr;
@@ -62,15 +54,13 @@ class PlotCanvas : public QWidget {
     // Paints the items over `raster`, the pixels `painter` paints on, `ratio` device pixels to
     // a pixel; `over_last_frame` when the raster still holds the last frame render drew.
     void render(QPainter& painter, const PixelRaster& raster, qreal ratio, bool over_last_frame);
-    const PreparedText& prepared_text(const CanvasItem& item);
 
     const CanvasItems& items_;
     QImage image_;  // the frame, where it cannot be drawn in place
     CurveLayer curves_;
     QSize curves_size_;
     bool stale_ = true;
-    std::unordered_map<std::string, PreparedText> texts_;
-    std::uint64_t frame_ = 0;
+    TextPictures texts_;
     std::vector<Point> scaled_points_;  // a curve in device pixels, on high-density screens
     ShownFrame shown_;
     std::vector<QRect> marks_;  // where the last frame drew other than its curves

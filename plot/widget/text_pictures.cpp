@@ -1,0 +1,119 @@
+#include "text_pictures.h"
+
+#include <QColor>
+#include <QFontMetrics>
+#include <QTransform>
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <utility>
+
+namespace vantrel {
+namespace {
+
+// Printable ASCII with no space at either end: no line or tab stop, no trailing space that a
+// line leaves out of its width, no separator of the variants elidedText chooses from.
+bool laid_out_as_measured(const std::string& text) {
+    return !text.empty() && text.front() != ' ' && text.back() != ' ' &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= ' ' && c <= '~'; });
+}
+
+}  // namespace
+
+void TextPictures::set_font(const QFont& font) {
+    painter_.reset();
+    scratch_ = QImage();
+    scratch_pixels_ = nullptr;
+    layouts_.clear();
+    pictures_.clear();
+    font_ = font;
+}
+
+const TextPictures::Picture& TextPictures::picture(const std::string& text,
+                                                   const std::string& colour, int most_width,
+                                                   qreal ratio) {
+    std::string layout_key = std::to_string(most_width) + '\n' + text;
+    auto [at, added] = pictures_.try_emplace(colour + '\n' + layout_key);
+    Kept& kept = at->second;
+    kept.frame = frame_;
+    // Made again after a move to a screen of another scale, to stay sharp there.
+    if (!added && kept.picture.image.devicePixelRatio() == ratio) return kept.picture;
+    const Layout& shaped = layout(std::move(layout_key), text, most_width);
+    kept.picture.advance = shaped.size.width();
+    const QSize size = (shaped.size * ratio).toSize() + QSize(2, 2);
+    QPainter* painter = scratch(size, ratio);
+    if (painter == nullptr) {
+        kept.picture.image = QImage();
+        return kept.picture;
+    }
+    painter->setPen(QColor::fromString(colour));
+    painter->drawStaticText(QPointF(0, 0), shaped.text);
+    kept.picture.image = scratch_.copy(QRect(QPoint(0, 0), size));
+    kept.picture.image.setDevicePixelRatio(ratio);
+    return kept.picture;
+}
+
+const TextPictures::Layout& TextPictures::layout(std::string key, const std::string& text,
+                                                 int most_width) {
+    auto [at, added] = layouts_.try_emplace(std::move(key));
+    Layout& shaped = at->second;
+    shaped.frame = frame_;
+    if (!added) return shaped;
+    const QString whole = QString::fromStdString(text);
+    if (most_width <= 0) {
+        lay_out(shaped, whole);
+        return shaped;
+    }
+    // Cutting and laying out each shape the text, and thousands of name tags may come at once:
+    // a label that is wide laid out just as elidedText measures it is laid out first, and when
+    // it fits, that is all. Any other text is cut first and laid out as cut.
+    if (std::ssize(text) <= most_width && laid_out_as_measured(text)) {
+        lay_out(shaped, whole);
+        if (shaped.size.width() <= most_width) return shaped;
+    }
+    lay_out(shaped, QFontMetrics(font_).elidedText(whole, Qt::ElideRight, most_width));
+    return shaped;
+}
+
+void TextPictures::lay_out(Layout& shaped, const QString& text) const {
+    // Device text is shown as it is, never as markup.
+    shaped.text.setTextFormat(Qt::PlainText);
+    shaped.text.setText(text);
+    shaped.text.prepare(QTransform(), font_);
+    // Measured before any painter lays it out again for its own transformation.
+    shaped.size = shaped.text.size();
+}
+
+QPainter* TextPictures::scratch(QSize size, qreal ratio) {
+    if (scratch_.width() < size.width() || scratch_.height() < size.height() ||
+        scratch_.devicePixelRatio() != ratio) {
+        painter_.reset();
+        scratch_ = QImage(size.expandedTo(scratch_.size()), QImage::Format_ARGB32_Premultiplied);
+        scratch_.setDevicePixelRatio(ratio);
+        // Taken before the painter starts, so that both work on one buffer.
+        scratch_pixels_ = scratch_.bits();
+    }
+    if (scratch_.isNull()) return nullptr;
+    if (!painter_) {
+        painter_ = std::make_unique<QPainter>(&scratch_);
+        painter_->setFont(font_);
+    }
+    if (!painter_->isActive()) return nullptr;
+    const auto row_bytes = static_cast<std::size_t>(size.width()) * 4;
+    for (int y = 0; y < size.height(); ++y) {
+        std::memset(scratch_pixels_ + static_cast<std::ptrdiff_t>(y) * scratch_.bytesPerLine(), 0,
+                    row_bytes);
+    }
+    return painter_.get();
+}
+
+void TextPictures::end_frame() {
+    painter_.reset();
+    scratch_ = QImage();
+    scratch_pixels_ = nullptr;
+    std::erase_if(pictures_, [this](const auto& entry) { return entry.second.frame != frame_; });
+    std::erase_if(layouts_, [this](const auto& entry) { return entry.second.frame != frame_; });
+    ++frame_;
+}
+
+}  // namespace vantrel
