@@ -70,11 +70,6 @@ void CurveLayer::reset(int width, int height) {
     pending_last_ = -1;
 }
 
-void CurveLayer::reserve(std::size_t curves) {
-    colours_.reserve(colours_.size() + curves);
-    runs_.reserve(runs_.size() + curves * static_cast<std::size_t>(width_));
-}
-
 void CurveLayer::add(const std::vector<Point>& points, std::uint32_t colour, int line_width) {
     if (width_ == 0 || height_ == 0) {
         return;

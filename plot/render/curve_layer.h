@@ -30,14 +30,13 @@ class CurveLayer {
     // An empty layer of `width` x `height` pixels.
     void reset(int width, int height);
 
-    // Room for `curves` more curves before the next composite: their runs take a row of the
-    // layer's width each, megabytes for thousands of curves, better taken at once than grown.
-    void reserve(std::size_t curves);
-
     // Draws the polyline through `points`, whose x never decreases, over what the layer holds.
     void add(const std::vector<Point>& points, std::uint32_t colour, int line_width);
 
     bool empty() const { return pending_first_ > pending_last_; }
+    // The curves whose runs the layer holds, a row of its width each: those added since it was
+    // last empty.
+    std::size_t curves() const { return colours_.size(); }
 
     // Puts every curve added since the last composite over `target`, which must be the layer's
     // size, and leaves the layer empty.

@@ -16,6 +16,7 @@ namespace {
 // X11's "gray12".
 const QColor gray12(31, 31, 31);
 constexpr int name_tag_share = 4;
+constexpr std::size_t curves_per_composite = 64;
 
 QColor colour_of(const CanvasItem& item) {
     return QColor::fromString(item.colour);
@@ -199,9 +200,6 @@ void PlotCanvas::render(QPainter& painter, const PixelRaster& raster, qreal rati
     // A series' name tag (the texts anchored east) takes at most a quarter of the width, so that
     // no label can cover the curves.
     const int most_tag_width = width() / name_tag_share;
-    curves_.reserve(static_cast<std::size_t>(std::count_if(
-        items_.stacked().begin(), items_.stacked().end(),
-        [](const auto& entry) { return entry.second.kind == CanvasItem::Kind::curve; })));
     for (const auto& [id, item] : items_.stacked()) {
         if (item.points.empty()) {
             continue;
@@ -249,6 +247,9 @@ void PlotCanvas::render(QPainter& painter, const PixelRaster& raster, qreal rati
                     points = &scaled_points_;
                 }
                 curves_.add(*points, colour_of(item).rgb(), curve_width);
+                // Thousands of curves between two other items would hold their runs, megabytes,
+                // until the next of those: every so many go down at once.
+                if (curves_.curves() >= curves_per_composite) composite(0, raster.width - 1);
                 break;
             }
         }

@@ -21,6 +21,7 @@
 #include "capture_stdout.h"
 #include "curve_layer.h"
 #include "elided_label.h"
+#include "hue_to_hex.h"
 #include "number_format.h"
 #include "on_screen.h"
 #include "plot.h"
@@ -133,6 +134,8 @@ class PlotWidgetTest : public QObject {
     void pausedPlotSamplesButDoesNotDraw();
     void feedThreadOutlivesThePlot();
     void curvesLookLikeQtsWidePen();
+    void everyCurveShowsUnderThoseAbove_data();
+    void everyCurveShowsUnderThoseAbove();
     void staysUsableWhateverTheLabelsAndSeries_data();
     void staysUsableWhateverTheLabelsAndSeries();
     void sidePanelKeepsItsWidthFromRecordToRecord();
@@ -443,6 +446,39 @@ void PlotWidgetTest::curvesLookLikeQtsWidePen() {
                                 .arg(noisiness)
                                 .arg(differing)
                                 .arg(qt_pixels)));
+    }
+}
+
+void PlotWidgetTest::everyCurveShowsUnderThoseAbove_data() {
+    QTest::addColumn<int>("series");
+    for (const int series : {2, 64, 65, 130, 300}) {
+        QTest::addRow("%d series", series) << series;
+    }
+}
+
+// The first series lies alone, all others on one row, the last of them on top: however many
+// curves there are, each shows where none above it lies, on screen and in a picture.
+void PlotWidgetTest::everyCurveShowsUnderThoseAbove() {
+    QFETCH(int, series);
+    ShownPlot fixture;
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    Plot& plot = fixture.plot;
+    std::string message = "low: -2.3";
+    for (int i = 1; i < series; ++i) {
+        message += "\ns" + std::to_string(i) + ": 1.7";
+    }
+    tick(plot, message, 150);
+    auto* canvas = plot.findChild<vantrel::PlotCanvas*>();
+    canvas->repaint();
+    const QRgb last =
+        QColor::fromString(vantrel::hue_to_hex((series - 1) * (1.0 / series))).rgb() & 0xffffff;
+    const double low_row = vantrel::disp(-2.3, plot.model().range(), canvas->height());
+    const double row = vantrel::disp(1.7, plot.model().range(), canvas->height());
+    for (const QImage& image : {vantrel::testing::on_screen(*canvas), picture_of(canvas)}) {
+        for (const int x : {canvas->width() / 4, canvas->width() / 2}) {
+            QCOMPARE(colour_at(image, x, low_row), 0xcc6666u);
+            QCOMPARE(colour_at(image, x, row), last);
+        }
     }
 }
 
