@@ -2,8 +2,11 @@
 // 10 ms from a feeding thread, as the plot bridge gives them. For each series count: how long
 // the GUI takes to answer (an event posted from another thread at random moments, until it is
 // handled), how long adding every series, removing them and closing the window take, and how
-// much memory the plot holds, on an 800 x 400 window (offscreen) with a history of 100.
+// much memory the plot holds, on an 800 x 400 window (offscreen) with a history of 100. Adding
+// is also given in the GUI thread's CPU time, which other processes on the machine do not
+// stretch.
 #include <malloc.h>
+#include <time.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -37,6 +40,12 @@ constexpr double measured_s = 3;
 
 double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double thread_cpu_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 // Records of `series` lines such as "reg_01a3: 2048.5", each series a slow sine with noise.
@@ -104,6 +113,7 @@ double percentile_95(std::vector<double> values) {
 struct Figures {
     int series;
     double add_ms;
+    double add_cpu_ms;
     double answer_median_ms;
     double answer_95_ms;
     double remove_ms;
@@ -120,14 +130,16 @@ Figures measure(int series) {
     window->show();
     QApplication::processEvents();
 
-    Figures f{series, 0, 0, 0, 0, 0, 0};
+    Figures f{series, 0, 0, 0, 0, 0, 0, 0};
     // Adding: the tick that brings every series in, its redraw and its paint.
+    const double cpu_start = thread_cpu_ms();
     auto start = Clock::now();
     plot->set(records[0]);
     plot->plotloop();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     plot->findChild<vantrel::PlotCanvas*>()->repaint();
     f.add_ms = ms_since(start);
+    f.add_cpu_ms = thread_cpu_ms() - cpu_start;
 
     // Running: fed every 10 ms, probed at random moments from another thread.
     Probe probe;
@@ -188,13 +200,14 @@ int main(int argc, char** argv) {
     // Once first, so that what Qt sets up for any window counts as the idle tool's.
     measure(1);
     std::printf("800 x 400 window (offscreen), history 100, a record every 10 ms\n");
-    std::printf("%6s %9s %14s %11s %9s %8s %9s\n", "series", "add ms", "answer med ms",
-                "answer p95", "remove ms", "close ms", "memory MB");
+    std::printf("%6s %9s %12s %14s %11s %9s %8s %9s\n", "series", "add ms", "add CPU ms",
+                "answer med ms", "answer p95", "remove ms", "close ms", "memory MB");
     std::vector<Figures> all;
     for (const int series : {100, 500, 1000, 2000, 5000}) {
         const Figures f = measure(series);
-        std::printf("%6d %9.1f %14.1f %11.1f %9.1f %8.1f %9.1f\n", f.series, f.add_ms,
-                    f.answer_median_ms, f.answer_95_ms, f.remove_ms, f.close_ms, f.memory_mb);
+        std::printf("%6d %9.1f %12.1f %14.1f %11.1f %9.1f %8.1f %9.1f\n", f.series, f.add_ms,
+                    f.add_cpu_ms, f.answer_median_ms, f.answer_95_ms, f.remove_ms, f.close_ms,
+                    f.memory_mb);
         all.push_back(f);
     }
     const Figures& at_2000 = all[3];
