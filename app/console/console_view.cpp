@@ -154,9 +154,32 @@ QRect ConsoleView::character_rect(std::size_t offset) const {
                  static_cast<int>(std::ceil(advance_)), line_height_);
 }
 
+std::uint64_t ConsoleView::row_of_offset(std::size_t offset) {
+    const std::size_t line = line_of_offset(offset);
+    const std::string_view text = text_.line(line);
+    const std::size_t within = std::min(offset - text_.line_start(line), text.size());
+    const std::uint64_t first = text_.first_row(line);
+    if (const Cells cells = glyph_cells(text); cells != Cells::none) {
+        const std::uint64_t row =
+            cell_of_byte(text, within, cells) / static_cast<std::uint64_t>(columns_);
+        return first + std::min(row, text_.rows(line) - 1);
+    }
+    // Only the piece that holds the offset is laid out.
+    std::uint64_t row = first;
+    for_each_piece(line, first, no_row - 1, [&](const Piece& piece) {
+        if (within < piece.begin || (within >= piece.end && piece.end < text.size())) return;
+        const std::string_view part = text.substr(piece.begin, piece.end - piece.begin);
+        const QTextLine text_line =
+            layout_of(line, piece)
+                .lineForTextPosition(utf16_length(part.substr(0, within - piece.begin)));
+        row = piece.first_row + static_cast<std::uint64_t>(std::max(text_line.lineNumber(), 0));
+    });
+    return row;
+}
+
 void ConsoleView::ensure_visible(std::size_t offset) {
     QScrollBar* bar = verticalScrollBar();
-    const std::uint64_t row = text_.first_row(line_of_offset(offset));
+    const std::uint64_t row = row_of_offset(offset);
     const auto top = static_cast<std::uint64_t>(bar->value());
     const auto page = static_cast<std::uint64_t>(std::max(1, bar->pageStep()));
     if (row < top) {

@@ -63,7 +63,7 @@ class ConsoleView : public QAbstractScrollArea {
     // Where the character at byte `offset` is drawn in the viewport: its cell in a line drawn
     // from glyphs, else the band of its line's first row.
     QRect character_rect(std::size_t offset) const;
-    // Scrolls, if need be, until the line holding byte `offset` is in view.
+    // Scrolls, if need be, until the row holding byte `offset` is in view.
     void ensure_visible(std::size_t offset);
     // Marks every match of `search` that is in view, under the selection; none once reset.
     void mark_matches(std::optional<TextSearch> search);
@@ -145,6 +145,8 @@ class ConsoleView : public QAbstractScrollArea {
     double row_y(std::uint64_t row) const;
     bool has_selection() const { return anchor_ != cursor_; }
     std::size_t line_of_offset(std::size_t offset) const;
+    // The screen row that shows byte `offset`, laying out its piece of the line if need be.
+    std::uint64_t row_of_offset(std::size_t offset);
     // Shift with Up, Down, Page Up, Page Down, Home or End (and Control with Home or End) moves
     // the selection's end, from the last click or else from the first line in view.
     bool extend_selection(const QKeyEvent& event);

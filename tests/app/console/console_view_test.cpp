@@ -419,6 +419,43 @@ class ConsoleViewTest : public QObject {
         QTest::newRow("ascii") << QStringLiteral("y0: -0.587785");
         QTest::newRow("wrapped ascii") << QString(200, QLatin1Char('w'));
         QTest::newRow("non-ascii") << QString::fromUtf8("t: 21.5 \u00b0C");
+        QTest::newRow("laid out") << QString::fromUtf8(
+            "\u0434\u0430\u0442\u0447\u0438\u043a: 21.5 \u20ac");
+    }
+
+    // A place deep in a long wrapped line, as a found match is, is scrolled into view: its row,
+    // not the line's first.
+    void ensure_visible_shows_the_row_of_the_offset_data() {
+        QTest::addColumn<QString>("filler");  // a character repeated to fill the long line
+        QTest::addColumn<int>("count");
+        QTest::newRow("ascii") << QStringLiteral("x") << 20'000;
+        // Drawn from glyphs up to 4 KiB.
+        QTest::newRow("latin-1") << QString::fromUtf8("\u00b5") << 2'000;
+        // Laid out in pieces of 128 rows.
+        QTest::newRow("laid out") << QString::fromUtf8("\u0436") << 20'000;
+    }
+    void ensure_visible_shows_the_row_of_the_offset() {
+        QFETCH(QString, filler);
+        QFETCH(int, count);
+        const std::string long_line = filler.repeated(count).toStdString() + "MARK";
+        view_->append_records({"first"});
+        view_->append_records({long_line});
+        view_->append_records(std::vector<std::string>(50, "after"));
+        view_->verticalScrollBar()->setValue(0);
+        const std::size_t mark = view_->content().line_start(1) + long_line.size() - 4;
+        view_->ensure_visible(mark);
+        QCoreApplication::processEvents();
+        // Some row in view runs from before the mark to after it.
+        const QFontMetrics metrics(view_->font());
+        bool shown = false;
+        for (int y = margin + metrics.lineSpacing() / 2; y < view_->viewport()->height();
+             y += metrics.lineSpacing()) {
+            const std::size_t begin = view_->offset_at_point(QPoint(margin, y));
+            const std::size_t end =
+                view_->offset_at_point(QPoint(view_->viewport()->width() - 1, y));
+            shown = shown || (begin <= mark && mark < end);
+        }
+        QVERIFY2(shown, qPrintable(QString("top row %1").arg(view_->verticalScrollBar()->value())));
     }
     void a_repaint_of_the_top_margin_alone_keeps_the_text() {
         QFETCH(QString, line);
