@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
@@ -36,16 +35,18 @@ FindBar::FindBar(ConsoleView* console, QWidget* parent) : QWidget(parent), conso
     field_ = named(new QLineEdit(this), "find_text", QStringLiteral("Find text"));
     label->setBuddy(field_);
     field_->installEventFilter(this);
-    row->addWidget(field_);
+    // Room for a reading and its label at the main window's width, buttons and all.
+    field_->setMinimumWidth(field_->fontMetrics().averageCharWidth() * 14);
+    row->addWidget(field_, 1);
     match_case_ = named(new QCheckBox(QStringLiteral("Match case"), this), "find_match_case",
                         QStringLiteral("Match case"));
     row->addWidget(match_case_);
-    previous_ = named(new QPushButton(QStringLiteral("Previous"), this), "find_previous",
-                      QStringLiteral("Previous match"));
+    previous_ = named(new QToolButton(this), "find_previous", QStringLiteral("Previous match"));
+    previous_->setText(QStringLiteral("Previous"));
     previous_->setToolTip(QStringLiteral("Previous match (Shift+F3)"));
     row->addWidget(previous_);
-    next_ = named(new QPushButton(QStringLiteral("Next"), this), "find_next",
-                  QStringLiteral("Next match"));
+    next_ = named(new QToolButton(this), "find_next", QStringLiteral("Next match"));
+    next_->setText(QStringLiteral("Next"));
     next_->setToolTip(QStringLiteral("Next match (F3)"));
     row->addWidget(next_);
     // Its text is its accessible name, so that a screen reader reads "no match"; the field
@@ -77,8 +78,8 @@ FindBar::FindBar(ConsoleView* console, QWidget* parent) : QWidget(parent), conso
     };
     connect(field_, &QLineEdit::textEdited, this, changed);
     connect(match_case_, &QCheckBox::toggled, this, changed);
-    connect(previous_, &QPushButton::clicked, this, &FindBar::find_previous);
-    connect(next_, &QPushButton::clicked, this, &FindBar::find_next);
+    connect(previous_, &QToolButton::clicked, this, &FindBar::find_previous);
+    connect(next_, &QToolButton::clicked, this, &FindBar::find_next);
     connect(close_, &QToolButton::clicked, this, &FindBar::close_bar);
 
     // In the bar and in the console alike.

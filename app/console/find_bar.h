@@ -11,7 +11,6 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QToolButton;
 
 namespace vantrel {
@@ -57,8 +56,8 @@ class FindBar : public QWidget {
     ConsoleView* console_;
     QLineEdit* field_ = nullptr;
     QCheckBox* match_case_ = nullptr;
-    QPushButton* previous_ = nullptr;
-    QPushButton* next_ = nullptr;
+    QToolButton* previous_ = nullptr;
+    QToolButton* next_ = nullptr;
     QToolButton* close_ = nullptr;
     QLabel* status_ = nullptr;
     std::optional<WrappedSearch> search_;
