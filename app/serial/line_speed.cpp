@@ -17,10 +17,10 @@ int set_line_speed(int fd, unsigned rate) {
     return ::ioctl(fd, TCSETS2, &tio);
 }
 
-long line_speed(int fd) {
+LineSpeed line_speed(int fd) {
     termios2 tio{};
-    if (::ioctl(fd, TCGETS2, &tio) != 0) return -1;
-    return static_cast<long>(tio.c_ospeed);
+    if (::ioctl(fd, TCGETS2, &tio) != 0) return {};
+    return {static_cast<long>(tio.c_ispeed), static_cast<long>(tio.c_ospeed)};
 }
 
 }  // namespace vantrel

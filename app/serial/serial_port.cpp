@@ -77,6 +77,9 @@ SerialPort::SerialPort(const std::string& path, int baudrate) : path_(path) {
         tio.c_cc[VMIN] = 0;
         tio.c_cc[VTIME] = 0;
         const speed_t speed = speed_constant(baudrate);
+        // The input's own rate is left as the last open set it (cfsetispeed does not touch it):
+        // none, so that the input follows the output.
+        tio.c_cflag &= ~static_cast<tcflag_t>(CIBAUD);
         if (speed != B0 && (::cfsetispeed(&tio, speed) != 0 || ::cfsetospeed(&tio, speed) != 0)) {
             fail("cfsetspeed");
         }
@@ -106,12 +109,14 @@ SerialPort::~SerialPort() {
 void SerialPort::check_speed(int baudrate) const {
     // A driver may take a rate it cannot make and set another (a UART's nearest divisor, or its
     // default when far out of range): a few per cent is what a line tolerates.
-    const long set = line_speed(fd_);
-    if (set < 0) fail("read baud rate");
-    if (std::labs(set - baudrate) * 100 > 3L * baudrate) {
-        throw SerialError(path_ + ": the driver refused " + std::to_string(baudrate) +
-                              " baud (it set " + std::to_string(set) + ")",
-                          EINVAL);
+    const LineSpeed set = line_speed(fd_);
+    if (set.output < 0) fail("read baud rate");
+    for (const long speed : {set.input, set.output}) {
+        if (std::labs(speed - baudrate) * 100 > 3L * baudrate) {
+            throw SerialError(path_ + ": the driver refused " + std::to_string(baudrate) +
+                                  " baud (it set " + std::to_string(speed) + ")",
+                              EINVAL);
+        }
     }
 }
 

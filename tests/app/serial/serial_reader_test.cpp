@@ -286,7 +286,7 @@ class OwnDescriptor {
     explicit OwnDescriptor(const std::string& path)
         : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK)) {}
     ~OwnDescriptor() { ::close(fd_); }
-    long speed() const { return line_speed(fd_); }
+    long speed() const { return line_speed(fd_).output; }
 
   private:
     int fd_;
