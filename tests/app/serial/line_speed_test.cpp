@@ -53,15 +53,14 @@ TEST_P(Reopen, SetsBothSpeeds) {
     EXPECT_EQ(speeds_seen_by_device(device), (Speeds{GetParam().then, GetParam().then}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Reopen,
-    ::testing::Values(ReopenCase{"highest_then_listed", 10000000, 115200},
-                      ReopenCase{"unnamed_then_listed", 250000, 9600},
-                      ReopenCase{"listed_then_unnamed", 115200, 250000},
-                      ReopenCase{"listed_then_listed", 9600, 57600},
-                      ReopenCase{"unnamed_then_unnamed", 250000, 10000000},
-                      ReopenCase{"unnamed_then_lowest", 2000000, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Reopen,
+                         ::testing::Values(ReopenCase{"highest_then_listed", 10000000, 115200},
+                                           ReopenCase{"unnamed_then_listed", 250000, 9600},
+                                           ReopenCase{"listed_then_unnamed", 115200, 250000},
+                                           ReopenCase{"listed_then_listed", 9600, 57600},
+                                           ReopenCase{"unnamed_then_unnamed", 250000, 10000000},
+                                           ReopenCase{"unnamed_then_lowest", 2000000, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vantrel
