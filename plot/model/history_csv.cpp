@@ -1,6 +1,7 @@
 #include "history_csv.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace vantrel {
 namespace {
@@ -15,13 +16,34 @@ void append_number(std::string& out, double value) {
     out.append(text, result.ptr);
 }
 
+// A finite number as a spreadsheet reads one: digits, a point, an exponent, a sign in front.
+bool is_number(std::string_view text) {
+    if (!text.empty() && text[0] == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text[0] == '-') return false;
+    }
+    double value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size() &&
+           std::isfinite(value);
+}
+
+// What spreadsheets run as a formula (or as the start of one, after a tab or carriage return
+// that they drop).
+bool reads_as_formula(std::string_view field) {
+    return !field.empty() &&
+           std::string_view("=+-@\t\r").find(field[0]) != std::string_view::npos &&
+           !is_number(field);
+}
+
 }  // namespace
 
 std::string csv_field(std::string_view field) {
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    const bool formula = reads_as_formula(field);
+    if (!formula && field.find_first_of(",\"\r\n") == std::string_view::npos) {
         return std::string(field);
     }
-    std::string out = "\"";
+    std::string out = formula ? "\"'" : "\"";
     for (const char c : field) {
         if (c == '"') {
             out += '"';

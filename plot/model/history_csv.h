@@ -9,7 +9,9 @@
 namespace vantrel {
 
 // `field` as one CSV field: quoted, with its quotes doubled, when it holds a comma, a quote or a
-// line break; as it is otherwise.
+// line break; as it is otherwise. A field that a spreadsheet would take for a formula (one that
+// begins with '=', '+', '-', '@', a tab or a carriage return) is kept text by a single quote in
+// front, and quoted; a number ("-5", "-0.25e3") is no formula and stays as it is.
 std::string csv_field(std::string_view field);
 
 // Writes `shown` as CSV to `sink`, piece by piece: the header "sample" and the labels, then one

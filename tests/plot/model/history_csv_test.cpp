@@ -85,6 +85,39 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"single_quote", "it's", "it's"}, FieldCase{"empty", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+class FormulaField : public ::testing::TestWithParam<FieldCase> {};
+
+// What a spreadsheet would run as a formula reaches it as text: a single quote in front, quoted.
+TEST_P(FormulaField, IsKeptText) {
+    EXPECT_EQ(csv_field(GetParam().label), GetParam().field);
+    ShownHistory shown;
+    shown.labels = {GetParam().label};
+    shown.rows = {{-5}};
+    const auto records = read_csv(csv_of(shown));
+    ASSERT_EQ(records.size(), 2u);
+    const std::string expected_header =
+        GetParam().field.starts_with("\"'") ? "'" + GetParam().label : GetParam().label;
+    EXPECT_EQ(records[0], (std::vector<std::string>{"sample", expected_header}));
+    EXPECT_EQ(records[1], (std::vector<std::string>{"0", "-5"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Labels, FormulaField,
+    ::testing::Values(
+        FieldCase{"equals", "=1+2", "\"'=1+2\""}, FieldCase{"plus", "+3+4", "\"'+3+4\""},
+        FieldCase{"minus", "-5+6", "\"'-5+6\""}, FieldCase{"at", "@SUM(1+1)", "\"'@SUM(1+1)\""},
+        FieldCase{"command", "=cmd|' /C calc'!A0", "\"'=cmd|' /C calc'!A0\""},
+        FieldCase{"tab", "\t=1+2", "\"'\t=1+2\""},
+        FieldCase{"carriage_return", "\r=1+2", "\"'\r=1+2\""},
+        FieldCase{"formula_with_quote", "=\"a\"&1", "\"'=\"\"a\"\"&1\""},
+        FieldCase{"formula_with_comma", "=SUM(1,2)", "\"'=SUM(1,2)\""},
+        FieldCase{"lone_minus", "-", "\"'-\""}, FieldCase{"plus_minus_number", "+-5", "\"'+-5\""},
+        FieldCase{"minus_infinity", "-inf", "\"'-inf\""}, FieldCase{"negative_number", "-5", "-5"},
+        FieldCase{"positive_number", "+3", "+3"},
+        FieldCase{"number_with_exponent", "-2.5e-3", "-2.5e-3"},
+        FieldCase{"equals_inside", "a=1+2", "a=1+2"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct HistoryCase {
     const char* name;
     std::vector<std::string> labels;
