@@ -493,8 +493,7 @@ void ConsoleView::paintEvent(QPaintEvent* event) {
                 range.format.setForeground(palette().highlightedText());
                 selections << range;
             }
-            layout_of(i, piece).draw(&painter, QPointF(margin, row_y(piece.first_row)), selections,
-                                     reach);
+            draw_rows(painter, layout_of(i, piece), piece.first_row, reach, selections);
         });
     }
 }
@@ -576,6 +575,7 @@ void ConsoleView::draw_glyphs(QPainter& painter, std::size_t line, double top, c
         const std::string_view rest = text.substr(from);
         const std::string_view characters = rest.substr(0, byte_of_cell(rest, columns, cells));
         const QPointF origin(margin, top + static_cast<double>(row) * line_height_ + ascent_);
+        const QRectF band = row_band(top + static_cast<double>(row) * line_height_);
         // The selected part of the row, in bytes and in cells from the row's start.
         const std::size_t begin =
             std::clamp(selection_begin, start + from, start + from + characters.size()) -
@@ -596,20 +596,56 @@ void ConsoleView::draw_glyphs(QPainter& painter, std::size_t line, double top, c
                 return static_cast<double>(cell_of_byte(characters, within, cells)) * advance_;
             };
             const double mark_x = cell_x(mark->begin);
-            painter.fillRect(QRectF(margin + mark_x, origin.y() - ascent_,
-                                    cell_x(mark->end) - mark_x, line_height_),
-                             mark_colour());
+            painter.fillRect(
+                QRectF(margin + mark_x, band.top(), cell_x(mark->end) - mark_x, band.height()),
+                mark_colour());
         }
         if (begin < end) {
-            painter.fillRect(
-                QRectF(margin + begin_x, origin.y() - ascent_, end_x - begin_x, line_height_),
-                palette().highlight());
+            painter.fillRect(QRectF(margin + begin_x, band.top(), end_x - begin_x, band.height()),
+                             palette().highlight());
         }
         const QColor text_colour = palette().text().color();
         draw_glyph_run(painter, origin, characters.substr(0, begin), text_colour);
         draw_glyph_run(painter, origin + QPointF(begin_x, 0), characters.substr(begin, end - begin),
                        palette().highlightedText().color());
         draw_glyph_run(painter, origin + QPointF(end_x, 0), characters.substr(end), text_colour);
+    }
+}
+
+QRectF ConsoleView::row_band(double top) const {
+    const double ratio = viewport()->devicePixelRatioF();
+    const double device_top = std::round(top * ratio);
+    const double device_bottom = std::round((top + line_height_) * ratio);
+    return QRectF(0, device_top / ratio, viewport()->width(), (device_bottom - device_top) / ratio);
+}
+
+void ConsoleView::draw_rows(QPainter& painter, const QTextLayout& layout, std::uint64_t first_row,
+                            const QRect& area, const QList<QTextLayout::FormatRange>& selections) {
+    // A laid-out row's selection is as tall as its text, which may be a pixel or two taller
+    // than the line height: each row is drawn clipped to its own band, with the ranges that
+    // fall in it, so that no highlight reaches into the rows next to it.
+    const QPointF origin(margin, row_y(first_row));
+    const double first_reached = std::floor((area.top() - origin.y()) / line_height_);
+    const double last_reached = std::floor((area.bottom() - origin.y()) / line_height_);
+    const int first = static_cast<int>(std::max(first_reached, 0.0));
+    const int last =
+        static_cast<int>(std::min(last_reached, static_cast<double>(layout.lineCount()) - 1));
+    for (int k = first; k <= last; ++k) {
+        const QTextLine line = layout.lineAt(k);
+        const int line_begin = line.textStart();
+        const int line_end = line_begin + line.textLength();
+        QList<QTextLayout::FormatRange> in_row;
+        for (const QTextLayout::FormatRange& range : selections) {
+            const int begin = std::max(range.start, line_begin);
+            const int end = std::min(range.start + range.length, line_end);
+            if (begin >= end) continue;
+            in_row << QTextLayout::FormatRange{begin, end - begin, range.format};
+        }
+        const QRectF band = row_band(origin.y() + static_cast<double>(k) * line_height_);
+        painter.save();
+        painter.setClipRect(band, Qt::IntersectClip);
+        layout.draw(&painter, origin, in_row, band);
+        painter.restore();
     }
 }
 

@@ -112,6 +112,13 @@ class ConsoleView : public QAbstractScrollArea {
     std::vector<TextMatch> marks_between(int top, int bottom);
     void draw_glyph_run(QPainter& painter, QPointF origin, std::string_view characters,
                         const QColor& colour);
+    // The band of the row whose top is at `top`, its edges on whole device pixels: rows next to
+    // each other share none.
+    QRectF row_band(double top) const;
+    // The rows of a laid-out piece, whose first is row `first_row`, that reach into `area`, with
+    // the ranges of `selections` drawn on them.
+    void draw_rows(QPainter& painter, const QTextLayout& layout, std::uint64_t first_row,
+                   const QRect& area, const QList<QTextLayout::FormatRange>& selections);
     // A line laid out as it is painted: rows at whole multiples of the line height.
     std::unique_ptr<QTextLayout> make_layout(std::string_view line) const;
     // A line laid out by a text layout is laid out in pieces of a few hundred rows, so that a

@@ -412,6 +412,73 @@ class ConsoleViewTest : public QObject {
         QCOMPARE(view_->selected_text(), line.mid(from, to - from));
     }
 
+    // A selection or a mark covers the rows of what it holds and no pixel of the rows around
+    // them, however the line is drawn, whatever the font's and the screen's rounding.
+    void highlights_stay_in_their_rows_data() {
+        QTest::addColumn<QString>("line");  // between two lines of ASCII
+        QTest::addColumn<int>("from");      // what is highlighted, in UTF-16 units
+        QTest::addColumn<int>("to");
+        QTest::addColumn<bool>("marked");  // else selected
+        const QString ascii = QStringLiteral("ab yyyy cd");
+        const QString latin1 = QString::fromUtf8("23.5 \u00b0C ok");
+        const QString cyrillic = QString::fromUtf8("\u0434\u0430\u0442\u0447\u0438\u043a 1 ok");
+        // Every piece of these is found once; they take three rows.
+        const QString long_ascii =
+            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+        QString long_cyrillic;
+        for (char16_t c = u'\u0410'; c < u'\u0450'; ++c)
+            long_cyrillic += QChar(c);
+        for (const bool marked : {false, true}) {
+            const char* kind = marked ? "marked" : "selected";
+            QTest::addRow("ascii, %s", kind) << ascii << 3 << 7 << marked;
+            QTest::addRow("latin-1, %s", kind) << latin1 << 5 << 7 << marked;
+            QTest::addRow("laid out, %s", kind) << cyrillic << 0 << 6 << marked;
+            QTest::addRow("ascii across rows, %s", kind) << long_ascii << 10 << 30 << marked;
+            QTest::addRow("laid out across rows, %s", kind) << long_cyrillic << 10 << 30 << marked;
+        }
+    }
+    void highlights_stay_in_their_rows() {
+        QFETCH(QString, line);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(bool, marked);
+        view_->append_records({"above", line.toStdString(), "below"});
+        const std::size_t start = view_->content().line_start(1);
+        const QString highlighted = line.mid(from, to - from);
+        if (marked) {
+            view_->mark_matches(vantrel::TextSearch(highlighted.toStdString(), true));
+        } else {
+            const std::size_t begin = start + line.left(from).toUtf8().size();
+            view_->set_selection(begin, begin + highlighted.toUtf8().size());
+        }
+        // The rows Qt's own layout of the line gives what is highlighted.
+        const auto whole = whole_layout(*view_, line);
+        const int first_row = whole->lineForTextPosition(from).lineNumber();
+        const int last_row = whole->lineForTextPosition(to - 1).lineNumber();
+        QVERIFY(whole->lineCount() > last_row);
+        const int line_height = QFontMetrics(view_->font(), view_->viewport()).lineSpacing();
+        const double top = margin + (static_cast<double>(view_->content().first_row(1)) -
+                                     view_->verticalScrollBar()->value() + first_row) *
+                                        line_height;
+        const double bottom = top + (last_row - first_row + 1) * line_height;
+
+        const QImage picture = view_->viewport()->grab().toImage();
+        const double ratio = picture.devicePixelRatio();
+        const QColor colour = marked ? view_->mark_colour() : view_->palette().highlight().color();
+        int inside = 0;
+        int outside = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            // A pixel row that the band touches at all may take its colour.
+            const bool in_band = y + 1 > top * ratio && y < bottom * ratio;
+            for (int x = 0; x < picture.width(); ++x) {
+                if (picture.pixelColor(x, y) != colour) continue;
+                ++(in_band ? inside : outside);
+            }
+        }
+        QVERIFY(inside > 0);
+        QCOMPARE(outside, 0);
+    }
+
     // A repaint can cover the blank top margin alone (an exposed strip, a scroll by a row): it
     // reaches no row, leaves the margin blank and the text as it was.
     void a_repaint_of_the_top_margin_alone_keeps_the_text_data() {
