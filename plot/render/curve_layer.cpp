@@ -64,8 +64,6 @@ void CurveLayer::reset(int width, int height) {
     colours_.clear();
     runs_.clear();
     consumed_.assign(static_cast<std::size_t>(width_), 0);
-    drawn_.clear();
-    keeping_drawn_ = false;
     pending_first_ = 0;
     pending_last_ = -1;
 }
@@ -131,21 +129,7 @@ void CurveLayer::composite_into(const PixelRaster& target, int first_column, int
 
 void CurveLayer::composite_over(const PixelRaster& target, std::uint32_t background) {
     background_row_.assign(static_cast<std::size_t>(target.width), background);
-    drawn_.clear();
-    keeping_drawn_ = true;
     composite(target, 0, width_ - 1, true);
-}
-
-void CurveLayer::clear_drawn(const PixelRaster& target, std::uint32_t background) {
-    for (const Drawn& d : drawn_) {
-        std::uint32_t* pixel =
-            target.pixels + static_cast<std::ptrdiff_t>(d.first) * target.stride + d.column;
-        for (int y = d.first; y <= d.last; ++y, pixel += target.stride) {
-            *pixel = background;
-        }
-    }
-    drawn_.clear();
-    keeping_drawn_ = true;
 }
 
 void CurveLayer::lay_background(const PixelRaster& target, int first_row, int last_row) const {
@@ -178,12 +162,6 @@ void CurveLayer::composite(const PixelRaster& target, int first_column, int last
         resolve_column(first_column + static_cast<int>(i));
     }
     column_start_[columns] = pieces_.size();
-    for (std::size_t i = 0; keeping_drawn_ && i < columns; ++i) {
-        for (std::size_t p = column_start_[i]; p < column_start_[i + 1]; ++p) {
-            drawn_.push_back(
-                {first_column + static_cast<int>(i), pieces_[p].first, pieces_[p].last});
-        }
-    }
 
     if (with_background) {
         write_bands(target, first_column, columns);

@@ -49,12 +49,6 @@ class CurveLayer {
     // pass over the pixels: each band of rows is laid and then drawn on while in the cache.
     void composite_over(const PixelRaster& target, std::uint32_t background);
 
-    // Writes `background` over every pixel that the composites wrote since the last
-    // composite_over or clear_drawn (composites before either are not kept track of), on a
-    // target that still shows them: a frame drawn over the last one clears only what that one
-    // drew.
-    void clear_drawn(const PixelRaster& target, std::uint32_t background);
-
   private:
     struct Run {
         int first;
@@ -64,11 +58,6 @@ class CurveLayer {
         int first;
         int last;
         std::uint32_t colour;
-    };
-    struct Drawn {
-        int column;
-        int first;
-        int last;
     };
 
     void cover(int column, int first_row, int last_row);
@@ -94,8 +83,6 @@ class CurveLayer {
     std::vector<std::size_t> column_start_;  // where column x's pieces begin in pieces_
     std::vector<std::size_t> next_piece_;    // per column: first piece not yet written
     std::vector<std::uint32_t> background_row_;  // copied row by row, faster than a fill loop
-    std::vector<Drawn> drawn_;                   // what the composites wrote, for clear_drawn
-    bool keeping_drawn_ = false;
 };
 
 }  // namespace vantrel

@@ -27,12 +27,6 @@ int column_of(double x) {
     return static_cast<int>(std::clamp(std::floor(x), -1e6, 1e6));
 }
 
-// The device pixels that painting within `area` can reach.
-QRect mark_of(const QRectF& area, qreal ratio) {
-    const QRectF device(area.topLeft() * ratio, area.size() * ratio);
-    return device.toAlignedRect().adjusted(-2, -2, 2, 2);
-}
-
 void fill_row(const PixelRaster& raster, int row, int from, int to, std::uint32_t colour) {
     if (row < 0 || row >= raster.height) return;
     from = std::max(from, 0);
@@ -76,9 +70,11 @@ void PlotCanvas::hide_read_out() {
 void PlotCanvas::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     // On a plain raster backing store, a whole frame is drawn where it is shown: no picture of
-    // its own to fill and then copy over each frame. (A partial repaint goes through the
-    // picture: the painter only reaches the repainted part, while the curves would be written
-    // all over.)
+    // its own to fill and then copy over each frame. Every pixel is drawn afresh, since what the
+    // store holds before a paint is not the last frame on every platform (Wayland's fills it
+    // with transparent pixels, and compositors hand back buffers in any order). A partial
+    // repaint goes through the picture: the painter only reaches the repainted part, while the
+    // curves would be written all over.
     const QPaintEngine* engine = painter.paintEngine();
     const QTransform to_device = painter.deviceTransform();
     QImage* store = engine->type() == QPaintEngine::Raster &&
@@ -97,19 +93,11 @@ void PlotCanvas::paintEvent(QPaintEvent* event) {
         const PixelRaster raster{reinterpret_cast<std::uint32_t*>(store->bits()) +
                                      static_cast<std::ptrdiff_t>(at.y()) * stride + at.x(),
                                  stride, width(), height()};
-        const bool over_last_frame = shown_.valid && shown_.pixels == raster.pixels &&
-                                     shown_.stride == raster.stride && shown_.size == size();
-        render(painter, raster, 1, over_last_frame);
-        if (read_out_) {
-            // Over the frame, and marked so that the next frame drawn over it wipes it.
-            paint_read_out(painter, *read_out_, font(), height());
-            marks_.push_back(mark_of(read_out_->bounds(height()), 1));
-        }
-        shown_ = {raster.pixels, raster.stride, size(), true};
+        render(painter, raster, 1);
+        if (read_out_) paint_read_out(painter, *read_out_, font(), height());
         stale_ = false;
         return;
     }
-    shown_.valid = false;
     const qreal ratio = devicePixelRatioF();
     const QSize device_size = (QSizeF(size()) * ratio).toSize();
     if (image_.size() != device_size) {
@@ -124,28 +112,13 @@ void PlotCanvas::paintEvent(QPaintEvent* event) {
                                  static_cast<int>(image_.bytesPerLine() / 4), image_.width(),
                                  image_.height()};
         QPainter image_painter(&image_);
-        render(image_painter, raster, ratio, false);
+        render(image_painter, raster, ratio);
         stale_ = false;
     }
     painter.drawImage(QPointF(0, 0), image_);
     if (read_out_) {
         paint_read_out(painter, *read_out_, font(), height());
     }
-}
-
-bool PlotCanvas::event(QEvent* event) {
-    switch (event->type()) {
-        // The backing store may no longer hold the last frame where it was drawn.
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::Show:
-        case QEvent::Hide:
-            shown_.valid = false;
-            break;
-        default:
-            break;
-    }
-    return QWidget::event(event);
 }
 
 void PlotCanvas::mouseMoveEvent(QMouseEvent* event) {
@@ -163,33 +136,19 @@ void PlotCanvas::resizeEvent(QResizeEvent* event) {
     emit resized(event->size().width(), event->size().height());
 }
 
-void PlotCanvas::render(QPainter& painter, const PixelRaster& raster, qreal ratio,
-                        bool over_last_frame) {
+void PlotCanvas::render(QPainter& painter, const PixelRaster& raster, qreal ratio) {
     if (curves_size_ != QSize(raster.width, raster.height)) {
         curves_size_ = QSize(raster.width, raster.height);
         curves_.reset(raster.width, raster.height);
-        over_last_frame = false;
     }
-    const std::uint32_t background = gray12.rgb();
-    // Over the last frame, only what it drew goes back to the background: most of the area
-    // is background in both. Otherwise the background goes down with the first composite, in
-    // the same pass over the pixels; every other item is drawn after one.
-    bool background_laid = over_last_frame;
-    if (over_last_frame) {
-        curves_.clear_drawn(raster, background);
-        for (const QRect& mark : marks_) {
-            const QRect inside = mark & QRect(0, 0, raster.width, raster.height);
-            for (int y = inside.top(); y <= inside.bottom(); ++y) {
-                fill_row(raster, y, inside.left(), inside.right(), background);
-            }
-        }
-    }
-    marks_.clear();
+    // The background goes down with the first composite, in the same pass over the pixels;
+    // every other item is drawn after one.
+    bool background_laid = false;
     const auto composite = [&](int first_column, int last_column) {
         if (background_laid) {
             curves_.composite_into(raster, first_column, last_column);
         } else {
-            curves_.composite_over(raster, background);
+            curves_.composite_over(raster, gray12.rgb());
             background_laid = true;
         }
     };
@@ -216,11 +175,9 @@ void PlotCanvas::render(QPainter& painter, const PixelRaster& raster, qreal rati
                 if (first.y() == last.y() && ratio == 1) {
                     // Grid lines: one pixel row, written where an aliased one-pixel pen puts it.
                     fill_row(raster, column_of(first.y()), from, to, colour_of(item).rgb());
-                    marks_.push_back(QRect(from, column_of(first.y()), to - from + 1, 1));
                 } else {
                     painter.setPen(QPen(colour_of(item), 1));
                     painter.drawLine(first, last);
-                    marks_.push_back(mark_of(QRectF(first, last).normalized(), ratio));
                 }
                 break;
             }
@@ -233,8 +190,6 @@ void PlotCanvas::render(QPainter& painter, const PixelRaster& raster, qreal rati
                           column_of((left + text.advance) * ratio) + 2);
                 const QPointF top_left(left, first.y() + text_middle - metrics.ascent());
                 painter.drawImage(top_left, text.image);
-                marks_.push_back(
-                    mark_of(QRectF(top_left, text.image.deviceIndependentSize()), ratio));
                 break;
             }
             case CanvasItem::Kind::curve: {

@@ -36,24 +36,15 @@ class PlotCanvas : public QWidget {
 
   protected:
     void changeEvent(QEvent* event) override;
-    bool event(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    // Where the last frame was drawn in place, in the window's backing store.
-    struct ShownFrame {
-        const std::uint32_t* pixels = nullptr;
-        int stride = 0;
-        QSize size;
-        bool valid = false;
-    };
-
-    // Paints the items over `raster`, the pixels `painter` paints on, `ratio` device pixels to
-    // a pixel; `over_last_frame` when the raster still holds the last frame render drew.
-    void render(QPainter& painter, const PixelRaster& raster, qreal ratio, bool over_last_frame);
+    // Paints the items over every pixel of `raster`, the pixels `painter` paints on, `ratio`
+    // device pixels to a pixel.
+    void render(QPainter& painter, const PixelRaster& raster, qreal ratio);
 
     const CanvasItems& items_;
     QImage image_;  // the frame, where it cannot be drawn in place
@@ -62,8 +53,6 @@ class PlotCanvas : public QWidget {
     bool stale_ = true;
     TextPictures texts_;
     std::vector<Point> scaled_points_;  // a curve in device pixels, on high-density screens
-    ShownFrame shown_;
-    std::vector<QRect> marks_;  // where the last frame drew other than its curves
     std::optional<ReadOutView> read_out_;
 };
 

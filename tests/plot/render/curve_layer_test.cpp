@@ -208,21 +208,6 @@ TEST_F(CurveLayerTest, CompositeOverABackgroundIsFillingThenCompositing) {
     }
 }
 
-// A frame drawn over the last clears what that one drew, over some columns first and the
-// rest later as well, and nothing else.
-TEST_F(CurveLayerTest, ClearingTheLastFrameLeavesTheBackground) {
-    layer_.add({{0, 10}, {59, 33}}, ink, 2);
-    layer_.composite_over(target(), background);
-    layer_.add({{20, -3}, {24, 45}}, other_ink, 2);
-    layer_.composite_into(target(), 0, 21);
-    layer_.add({{0, 39}, {59, 0}}, ink, 2);
-    layer_.composite_into(target());
-    ASSERT_FALSE(inked_pixels().empty());
-    layer_.clear_drawn(target(), background);
-    EXPECT_EQ(std::count(buffer_.begin(), buffer_.end(), background),
-              static_cast<std::ptrdiff_t>(buffer_.size()));
-}
-
 TEST_F(CurveLayerTest, FarAwaySegmentsAreClippedToTheTarget) {
     draw({{-1e6, 20}, {1e6, 20.5}});
     draw({{30, -1e9}, {30.5, 1e9}});

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QBackingStore>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -11,6 +12,8 @@
 #include <QtTest>
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <deque>
 #include <latch>
 #include <memory>
 #include <random>
@@ -95,6 +98,13 @@ struct ShownPlot {
     CaptureStdout out;
 };
 
+// The picture behind `window`'s backing store, asked for afresh: a paint or a resize may put
+// another one there.
+QImage* store_of(QWidget& window) {
+    QPaintDevice* device = window.backingStore()->paintDevice();
+    return device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+}
+
 QImage picture_of(QWidget* canvas) {
     return canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
@@ -130,6 +140,7 @@ class PlotWidgetTest : public QObject {
     void resizeRebuildsExactlyOneGrid();
     void canvasShowsCurvesTagsAndReadableGrid();
     void nameTagsShowMarkupAsText();
+    void canvasOnScreenIsItsPicture_data();
     void canvasOnScreenIsItsPicture();
     void pausedPlotSamplesButDoesNotDraw();
     void feedThreadOutlivesThePlot();
@@ -335,15 +346,30 @@ void PlotWidgetTest::nameTagsShowMarkupAsText() {
              qPrintable(QStringLiteral("%1 in %2").arg(leftmost).arg(w)));
 }
 
-// On screen a frame is drawn straight into the window's pixels over the last one, a grab draws
-// it afresh into a picture: both must show the same.
+// What a window's backing store holds when a paint begins, as platforms leave it.
+enum class StoreBefore { last_frame, transparent, black, older_frame };
+
+void PlotWidgetTest::canvasOnScreenIsItsPicture_data() {
+    QTest::addColumn<StoreBefore>("before");
+    QTest::addRow("the last frame") << StoreBefore::last_frame;
+    // Wayland's shared-memory store fills what is repainted with transparent pixels.
+    QTest::addRow("transparent pixels") << StoreBefore::transparent;
+    QTest::addRow("black") << StoreBefore::black;
+    // Compositors hand buffers back in any order: the store may hold a frame of a while ago.
+    QTest::addRow("an older frame") << StoreBefore::older_frame;
+}
+
+// On screen a frame is drawn straight into the window's pixels, a grab draws it into a picture
+// of its own: both must show the same, whatever the store held before the paint.
 void PlotWidgetTest::canvasOnScreenIsItsPicture() {
+    QFETCH(StoreBefore, before);
     ShownPlot fixture;
     QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
     Plot& plot = fixture.plot;
     auto* canvas = plot.findChild<vantrel::PlotCanvas*>();
-    // Frame after frame, each drawn over the last: what the last drew must not linger, also
-    // after the window changed size.
+    std::deque<QImage> frames;  // the store after each of the last paints, oldest first
+    // Frame after frame: what an earlier one drew must not linger, also after the window
+    // changed size.
     for (int i = 0; i < 120; ++i) {
         if (i == 60) {
             fixture.window.resize(fixture.window.size() - QSize(60, 40));
@@ -351,7 +377,28 @@ void PlotWidgetTest::canvasOnScreenIsItsPicture() {
         }
         tick(plot,
              "a: " + vantrel::format_shortest(std::sin(i * 0.1)) + "\nb: " + std::to_string(i % 7));
+        QImage* store = store_of(fixture.window);
+        QVERIFY(store);
+        switch (before) {
+            case StoreBefore::last_frame:
+                break;
+            case StoreBefore::transparent:
+                store->fill(0u);
+                break;
+            case StoreBefore::black:
+                store->fill(0xff000000u);
+                break;
+            case StoreBefore::older_frame:
+                if (frames.size() == 3 && frames.front().size() == store->size() &&
+                    frames.front().bytesPerLine() == store->bytesPerLine()) {
+                    std::memcpy(store->bits(), frames.front().constBits(),
+                                static_cast<std::size_t>(store->sizeInBytes()));
+                }
+                break;
+        }
         canvas->repaint();
+        frames.push_back(store_of(fixture.window)->copy());
+        if (frames.size() > 3) frames.pop_front();
     }
     const QImage shown = vantrel::testing::on_screen(*canvas);
     const QImage picture = picture_of(canvas);
