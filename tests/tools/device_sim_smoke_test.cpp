@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -220,6 +221,52 @@ void run_paced_replay(const std::string& program, const std::string& link,
     ::close(fd);
 }
 
+// As the tool does at Run, what waited on the device when it was opened is thrown away: with
+// --wait-for-open the first record still comes, and the records come as the file groups them.
+void run_waiting_for_open(const std::string& program, const std::string& link,
+                          const std::string& file, const std::string& wanted) {
+    Simulator sim(program, {"--replay", file, "--records", "groups", "--wait-for-open", "--rate",
+                            "0", "--link", link});
+    sim.read_line();
+    const int fd = ::open(link.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    check(fd >= 0, "waiting for open: the link opens the device");
+    if (fd < 0) return;
+    char buffer[4096];
+    while (::read(fd, buffer, sizeof buffer) > 0) {
+    }
+    const auto records =
+        read_until(fd, [&](const std::string& t) { return t.size() >= wanted.size(); });
+    check(records == wanted,
+          "waiting for open: records " + shown(records) + ", wanted " + shown(wanted));
+    check(sim.wait() == 0, "waiting for open: ends with status 0");
+    ::close(fd);
+}
+
+// A line of many megabytes comes whole, every byte in its place.
+void run_long_line(const std::string& program, const std::string& link, const std::string& file) {
+    std::string line(8 << 20, '\0');
+    std::uint32_t state = 1;
+    for (char& c : line) {
+        state = state * 1664525 + 1013904223;
+        c = static_cast<char>(state >> 24);
+        if (c == '\n') c = 'n';
+    }
+    write_file(file, line);
+    Simulator sim(program, {"--replay", file, "--rate", "0", "--link", link});
+    sim.read_line();
+    const int fd = ::open(link.c_str(), O_RDWR | O_NOCTTY);
+    check(fd >= 0, "long line: the link opens the device");
+    if (fd < 0) return;
+    const auto received =
+        read_until(fd, [&](const std::string& t) { return t.size() >= line.size(); });
+    check(received.size() == line.size(), "long line: " + std::to_string(received.size()) +
+                                              " bytes came, wanted " + std::to_string(line.size()));
+    check(received == line, "long line: the bytes came as the file holds them");
+    check(sim.wait() == 0, "long line: ends with status 0");
+    ::close(fd);
+    ::unlink(file.c_str());
+}
+
 void run_terminated(const std::string& program, const std::string& link) {
     Simulator sim(program, {"--rate", "50", "--link", link});
     sim.read_line();
@@ -247,6 +294,11 @@ int main(int argc, char** argv) {
     write_file(session,
                "a: 1\r\nb: \xc2\xb0"
                "C\n\nlast");
+    // A session of tab-ended records as the console saves it: each record's lines, then an
+    // empty line; an empty record; a last record without its empty line.
+    const std::string groups = std::string(dir) + "/groups.txt";
+    write_file(groups, "a: 1\r\nb: 2\r\n\n\nc: 3\n\nlast: 4\n");
+    const std::string grouped = "a: 1\r\nb: 2\r\n\t\tc: 3\n\tlast: 4\n\t";
 
     const Case cases[] = {
         {"tab records",
@@ -266,6 +318,10 @@ int main(int argc, char** argv) {
          {"--replay", session, "--rate", "0"},
          "a: 1\r\nb: \xc2\xb0"
          "C\n\nlast"},
+        {"replay grouped", {"--replay", groups, "--records", "groups", "--rate", "0"}, grouped},
+        {"replay as lines",
+         {"--replay", groups, "--records", "lines", "--rate", "0"},
+         "a: 1\r\nb: 2\r\n\n\nc: 3\n\nlast: 4\n"},
         {"replay looped",
          {"--replay", session, "--loop", "--count", "5", "--rate", "0"},
          "a: 1\r\nb: \xc2\xb0"
@@ -274,6 +330,8 @@ int main(int argc, char** argv) {
     for (const auto& c : cases)
         run_case(argv[1], link, c);
     run_paced_replay(argv[1], link, session);
+    run_waiting_for_open(argv[1], link, groups, grouped);
+    run_long_line(argv[1], link, std::string(dir) + "/long.txt");
     run_terminated(argv[1], link);
 
     const std::string missing = std::string(dir) + "/missing.txt";
@@ -293,6 +351,18 @@ int main(int argc, char** argv) {
          2,
          "vantrel-device-sim: --replay: needs a value\n"},
         {"loop without replay", {"--loop"}, 2, "vantrel-device-sim: --loop: needs --replay\n"},
+        {"records without replay",
+         {"--records", "groups"},
+         2,
+         "vantrel-device-sim: --records: needs --replay\n"},
+        {"records of an unknown kind",
+         {"--replay", session, "--records", "pages"},
+         2,
+         "vantrel-device-sim: --records: lines or groups, not pages\n"},
+        {"wait for open with a value",
+         {"--wait-for-open=yes"},
+         2,
+         "vantrel-device-sim: --wait-for-open: takes no value\n"},
         {"replay and texts",
          {"--replay", session, "--text", "x"},
          2,
@@ -301,6 +371,7 @@ int main(int argc, char** argv) {
     for (const auto& e : ended)
         run_ended(argv[1], e);
     ::unlink(session.c_str());
+    ::unlink(groups.c_str());
 
     ::rmdir(dir);
     std::cout << (failures == 0 ? "all passed" : "failures: " + std::to_string(failures))

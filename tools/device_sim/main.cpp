@@ -10,9 +10,11 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "escapes.h"
+#include "open_watch.h"
 #include "options.h"
 #include "print_line.h"
 #include "pseudo_terminal.h"
@@ -52,8 +54,10 @@ sigset_t catch_ending_signals() {
     return waiting;
 }
 
-// Writes what the pseudo-terminal takes now; returns whether it took anything.
-bool write_some(int fd, std::string& out) {
+// Writes what the pseudo-terminal takes now of what is left to send, and moves past it (not
+// erasing it: a line of hundreds of megabytes would be moved at every write); returns whether
+// it took anything.
+bool write_some(int fd, std::string_view& out) {
     bool wrote = false;
     while (!out.empty()) {
         const ssize_t n = ::write(fd, out.data(), out.size());
@@ -62,7 +66,7 @@ bool write_some(int fd, std::string& out) {
             if (errno == EAGAIN) break;
             throw std::system_error(errno, std::generic_category(), "write");
         }
-        out.erase(0, static_cast<std::size_t>(n));
+        out.remove_prefix(static_cast<std::size_t>(n));
         wrote = true;
     }
     return wrote;
@@ -92,13 +96,38 @@ timespec until(Clock::time_point when) {
             static_cast<long>(std::chrono::nanoseconds(left - seconds).count())};
 }
 
+// Waits until another program has opened the device and had the time to set the line up and
+// to throw away what waited on it (as the tool does at Run), printing what it sends meanwhile.
+// Returns false when an ending signal came first.
+bool wait_for_open(const PseudoTerminal& pty, OpenWatch& watch, const Options& options,
+                   const sigset_t& waiting_mask) {
+    constexpr auto set_up = 100ms;
+    std::optional<Clock::time_point> begin;
+    while (!stop_requested) {
+        if (begin && Clock::now() >= *begin) return true;
+        std::array<pollfd, 2> fds{{{pty.master(), POLLIN, 0}, {watch.fd(), POLLIN, 0}}};
+        const timespec timeout = begin ? until(*begin) : timespec{};
+        if (::ppoll(fds.data(), fds.size(), begin ? &timeout : nullptr, &waiting_mask) < 0) {
+            if (errno == EINTR) continue;
+            throw std::system_error(errno, std::generic_category(), "ppoll");
+        }
+        if (fds[0].revents & POLLIN) print_received(pty.master(), options.raw);
+        if (fds[1].revents & POLLIN && watch.opened() && !begin) begin = Clock::now() + set_up;
+    }
+    return false;
+}
+
 int run(const Options& options) {
     const sigset_t waiting_mask = catch_ending_signals();
     PseudoTerminal pty;
     if (options.link) pty.link(*options.link);
+    // Watched before its path is printed, so that no open is missed.
+    std::optional<OpenWatch> watch;
+    if (options.wait_for_open) watch.emplace(pty.device_path());
     print_line(std::cout, pty.device_path());
+    if (watch && !wait_for_open(pty, *watch, options, waiting_mask)) return 0;
 
-    const RecordSource source(options);
+    RecordSource source(options);
     const auto start = Clock::now();
     const auto at = [&](double seconds) {
         return start + std::chrono::round<Clock::duration>(std::chrono::duration<double>(seconds));
@@ -113,7 +142,7 @@ int run(const Options& options) {
     std::uint64_t grid = 0;
     std::uint64_t sent = 0;
     std::uint64_t skipped = 0;
-    std::string out;
+    std::string_view out;
     auto last_write = start;
     auto room_since = start;
     const auto more = [&] { return !options.count || sent < *options.count; };

@@ -37,6 +37,14 @@ Replay:
                    per second unless --rate says otherwise; ends once the other side has
                    read the last one. A missing or unreadable FILE ends the simulator
                    with status 1
+  --records KIND   with --replay, what makes one record of FILE:
+                   lines:  each line (default)
+                   groups: the lines up to an empty line (a newline alone), sent with
+                           a tab at the end in place of the empty line: a session of
+                           tab-ended records, which the console shows and saves as
+                           their lines and an empty line, plays back as it was sent. An
+                           empty line right after another is an empty record; a last
+                           group without an empty line after it is a record too
   --loop           with --replay, start again from the first record after the last
 
 Pacing and end:
@@ -47,6 +55,10 @@ Pacing and end:
   --count N        stop sending after N records, and end once the other side has read
                    them all (or when --duration ends, if given)
   --duration S     end after S seconds
+  --wait-for-open  send nothing until another program has opened the device, then
+                   start 0.1 s later (time for it to set the line up and to throw away
+                   what waited, as the tool does at Run), so that it gets the first
+                   record; the --rate grid and --duration count from then
   SIGINT, SIGTERM and SIGHUP end the simulator cleanly.
 
 Other:
@@ -87,6 +99,7 @@ double parse_seconds(std::string_view option, std::string_view text, bool zero_a
 Options parse_options(int argc, const char* const* argv) {
     Options options;
     std::optional<double> rate;
+    bool records_given = false;
     for (int k = 1; k < argc; ++k) {
         std::string_view name = argv[k];
         std::string_view value;
@@ -108,6 +121,18 @@ Options parse_options(int argc, const char* const* argv) {
             options.version = true;
         } else if (name == "--loop") {
             options.loop = true;
+        } else if (name == "--wait-for-open") {
+            options.wait_for_open = true;
+        } else if (name == "--records") {
+            const auto kind = argument();
+            if (kind == "lines") {
+                options.groups = false;
+            } else if (kind == "groups") {
+                options.groups = true;
+            } else {
+                throw std::invalid_argument("--records: lines or groups, not " + std::string(kind));
+            }
+            records_given = true;
         } else if (name == "--replay") {
             options.replay = std::string(argument());
         } else if (name == "--tab") {
@@ -145,8 +170,9 @@ Options parse_options(int argc, const char* const* argv) {
         } else {
             throw std::invalid_argument("unknown option: " + std::string(argv[k]));
         }
-        if (has_value && (name == "--help" || name == "--version" || name == "--loop" ||
-                          name == "--tab" || name == "--crlf" || name == "--raw")) {
+        if (has_value &&
+            (name == "--help" || name == "--version" || name == "--loop" ||
+             name == "--wait-for-open" || name == "--tab" || name == "--crlf" || name == "--raw")) {
             throw std::invalid_argument(std::string(name) + ": takes no value");
         }
     }
@@ -154,6 +180,9 @@ Options parse_options(int argc, const char* const* argv) {
         throw std::invalid_argument("--replay and --text: give one of them");
     }
     if (options.loop && !options.replay) throw std::invalid_argument("--loop: needs --replay");
+    if (records_given && !options.replay) {
+        throw std::invalid_argument("--records: needs --replay");
+    }
     options.rate = rate.value_or(options.replay ? 50 : options.rate);
     return options;
 }

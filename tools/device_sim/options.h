@@ -23,7 +23,12 @@ struct Options {
     // A file whose records are sent in place of generated ones, and whether to start it again
     // after its last record.
     std::optional<std::string> replay;
+    // With it, an empty line ends a replayed record, which is sent with a tab at its end: a
+    // session of tab-ended records, as the console shows and saves them, plays back as such.
+    bool groups = false;
     bool loop = false;
+    // Nothing is sent until another program has opened the device.
+    bool wait_for_open = false;
     // Records per second; 0 sends as fast as the pseudo-terminal takes them.
     double rate = 20;
     std::optional<double> duration;

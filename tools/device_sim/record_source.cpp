@@ -9,20 +9,21 @@ namespace vantrel::device_sim {
 
 RecordSource::RecordSource(const Options& options) : options_(options) {}
 
-std::string RecordSource::record(std::uint64_t n) const {
+const std::string& RecordSource::record(std::uint64_t n) {
     if (!options_.texts.empty()) return options_.texts[n % options_.texts.size()];
-    std::string out;
+    made_.clear();
     if (options_.tab) {
         for (std::size_t i = 0; i < options_.series; ++i)
-            append_line(out, i, n);
-        out.push_back('\t');
+            append_line(i, n);
+        made_.push_back('\t');
     } else {
-        append_line(out, n % options_.series, n);
+        append_line(n % options_.series, n);
     }
-    return out;
+    return made_;
 }
 
-void RecordSource::append_line(std::string& out, std::size_t series, std::uint64_t n) const {
+void RecordSource::append_line(std::size_t series, std::uint64_t n) {
+    std::string& out = made_;
     out += options_.prefix;
     out += std::to_string(series);
     out += ": ";

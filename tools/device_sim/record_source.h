@@ -11,12 +11,14 @@ namespace vantrel::device_sim {
 class RecordSource {
   public:
     explicit RecordSource(const Options& options);
-    std::string record(std::uint64_t n) const;
+    // Valid until the next call: a replayed record of hundreds of megabytes is not copied.
+    const std::string& record(std::uint64_t n);
 
   private:
-    void append_line(std::string& out, std::size_t series, std::uint64_t n) const;
+    void append_line(std::size_t series, std::uint64_t n);
 
     const Options& options_;
+    std::string made_;
 };
 
 }  // namespace vantrel::device_sim

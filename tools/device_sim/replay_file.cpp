@@ -22,6 +22,22 @@ std::vector<std::string> split_lines(std::string_view text) {
     return lines;
 }
 
+std::vector<std::string> split_groups(std::string_view text) {
+    std::vector<std::string> records;
+    std::string group;
+    for (std::string& line : split_lines(text)) {
+        if (line != "\n") {
+            group += line;
+            continue;
+        }
+        group.push_back('\t');
+        records.push_back(std::move(group));
+        group.clear();
+    }
+    if (!group.empty()) records.push_back(group + '\t');
+    return records;
+}
+
 void load_replay(Options& options) {
     const std::string& path = *options.replay;
     const auto fail = [&](int error) {
@@ -48,7 +64,7 @@ void load_replay(Options& options) {
     }
     ::close(fd);
     if (error != 0) fail(error);
-    options.texts = split_lines(text);
+    options.texts = options.groups ? split_groups(text) : split_lines(text);
     const std::uint64_t records = options.texts.size();
     // An empty file has nothing to send, looping or not.
     if (!options.loop || records == 0) {
