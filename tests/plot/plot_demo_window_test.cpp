@@ -1,6 +1,7 @@
 // The demo in a real X window: run it, capture its window, read the picture, close the window
 // the way a user does and check that the demo ends cleanly.
 #include <xcb/xcb.h>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -22,6 +24,24 @@ struct XcbConnection {
     XcbConnection(const XcbConnection&) = delete;
     XcbConnection& operator=(const XcbConnection&) = delete;
     xcb_connection_t* connection;
+};
+
+// A picture to look at when a check fails; a passing run leaves nothing behind.
+class KeptOnFailure {
+  public:
+    explicit KeptOnFailure(QString path) : path_(std::move(path)) {}
+    ~KeptOnFailure() {
+        if (QTest::currentTestFailed()) {
+            qInfo("window captured to %s", qPrintable(path_));
+        } else {
+            QFile::remove(path_);
+        }
+    }
+    KeptOnFailure(const KeptOnFailure&) = delete;
+    KeptOnFailure& operator=(const KeptOnFailure&) = delete;
+
+  private:
+    QString path_;
 };
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
@@ -129,7 +149,7 @@ void PlotDemoWindowTest::showsFiveSeriesOnAGridAndClosesCleanly() {
     const QString capture = QStringLiteral(VANTREL_PLOT_CAPTURE_PREFIX "%1.png")
                                 .arg(QGuiApplication::primaryScreen()->depth());
     QVERIFY(picture.save(capture));
-    qInfo("window captured to %s", qPrintable(capture));
+    const KeptOnFailure kept(capture);
     QCOMPARE(picture.size(), QSize(800, 400));
 
     QVERIFY2(count_colour(picture, as_shown(qRgb(31, 31, 31), shown_format)) >

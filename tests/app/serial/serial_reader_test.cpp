@@ -10,6 +10,7 @@
 #include <deque>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "capture_stdout.h"
@@ -144,18 +145,32 @@ TEST_F(ReaderRun, NoPortSelected) {
 
 struct UnopenablePort {
     const char* name;
-    std::string path;
+    std::string path;  // empty: a regular file, made for the case
 };
 
-// A writable file that is no terminal: it opens, and the line settings then fail.
-std::string regular_file() {
-    static const std::string path = [] {
-        std::string name = ::testing::TempDir() + "not-a-tty-XXXXXX";
-        ::close(::mkstemp(name.data()));
-        return name;
-    }();
-    return path;
-}
+// A writable file that is no terminal: it opens, and the line settings then fail. It is made by
+// the case that needs it, not when the cases are listed, since every case runs in a process of
+// its own, and removed when the case ends.
+class RegularFile {
+  public:
+    RegularFile() : path_(::testing::TempDir() + "not-a-tty-XXXXXX") {
+        const int descriptor = ::mkstemp(path_.data());
+        made_ = descriptor >= 0;
+        if (made_) ::close(descriptor);
+    }
+    ~RegularFile() {
+        if (made_) ::unlink(path_.c_str());
+    }
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+
+    bool made() const { return made_; }
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+    bool made_ = false;
+};
 
 std::ostream& operator<<(std::ostream& out, const UnopenablePort& port) {
     return out << port.name;
@@ -164,17 +179,22 @@ std::ostream& operator<<(std::ostream& out, const UnopenablePort& port) {
 class UnopenablePorts : public ::testing::TestWithParam<UnopenablePort> {};
 
 TEST_P(UnopenablePorts, ReportTheFailureAndEnd) {
+    std::optional<RegularFile> file;
+    std::string path = GetParam().path;
+    if (path.empty()) {
+        file.emplace();
+        ASSERT_TRUE(file->made()) << file->path();
+        path = file->path();
+    }
     auto sink = std::make_shared<RecordingSink>();
     auto ser = std::make_shared<Latest<std::shared_ptr<SerialPort>>>();
     const int descriptors = open_descriptors();
     testing::CaptureStdout out;
-    start_serial({GetParam().path, "9600", std::make_shared<RunFlag>(), ser,
+    start_serial({path, "9600", std::make_shared<RunFlag>(), ser,
                   std::make_shared<Latest<std::string>>(), sink, nullptr});
-    EXPECT_EQ(sink->errors(),
-              std::vector<std::string>{"Failed to open serial port: " + GetParam().path});
+    EXPECT_EQ(sink->errors(), std::vector<std::string>{"Failed to open serial port: " + path});
     // The system's reason comes after the connecting line.
-    EXPECT_NE(out.text().substr(out.text().find('\n') + 1).find(GetParam().path),
-              std::string::npos);
+    EXPECT_NE(out.text().substr(out.text().find('\n') + 1).find(path), std::string::npos);
     EXPECT_EQ(ser->get(), nullptr);
     EXPECT_EQ(open_descriptors(), descriptors);
 }
@@ -182,7 +202,7 @@ TEST_P(UnopenablePorts, ReportTheFailureAndEnd) {
 INSTANTIATE_TEST_SUITE_P(Cases, UnopenablePorts,
                          ::testing::Values(UnopenablePort{"missing", "/dev/no-such-device"},
                                            UnopenablePort{"directory", "/tmp"},
-                                           UnopenablePort{"regular_file", regular_file()}),
+                                           UnopenablePort{"regular_file", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReaderRun, DeviceGoingAwayEndsTheReaderAndReleasesThePort) {
