@@ -27,7 +27,7 @@ export TMPDIR=$scratch/tmp
 build_dir=$(dirname "$config")
 echo 'include(${config})
 message(${CPACK_PACKAGE_DIRECTORY})' >"$scratch/package-directory.cmake"
-package_directory=$(cmake -D "config=$config" -P "$scratch/package-directory.cmake" 2>&1)
+package_directory=$("$(dirname "$cpack")/cmake" -D "config=$config" -P "$scratch/package-directory.cmake" 2>&1)
 [ "$package_directory" = "$build_dir" ] ||
     fail "cpack writes to '$package_directory', not into the build tree $build_dir"
 
@@ -155,11 +155,14 @@ done
 keys=$(section KEYS)
 key_rows=$(sed -n '/^## Keys$/,/^## /p' "$source_dir/README.md" | grep '^| ' | tail -n +2)
 [ -n "$key_rows" ] || fail "the README has no Keys table"
+plain() { sed -e 's/[`*]//g' -e 's/^ *//' -e 's/ *$//' <<<"$1"; }
+# Each key is followed by what it does, and the first key of a place comes after its name.
+last_where=
 while IFS='|' read -r _ where key what _; do
-    for cell in "$where" "$key" "$what"; do
-        text=$(sed -e 's/[`*]//g' -e 's/^ *//' -e 's/ *$//' <<<"$cell")
-        grep -qF -- "$text" <<<"$keys" || fail "vantrel-serial-tool.1's KEYS do not say '$text'"
-    done
+    entry="$(plain "$key") $(plain "$what")"
+    [ "$where" = "$last_where" ] || entry="$(plain "$where") $entry"
+    last_where=$where
+    grep -qF -- " $entry " <<<" $keys " || fail "vantrel-serial-tool.1's KEYS do not say '$entry'"
 done <<<"$key_rows"
 
 # Each window must outlive two seconds and end by the time-out's signal (status 124): an early exit
