@@ -49,13 +49,14 @@ FindBar::FindBar(ConsoleView* console, QWidget* parent) : QWidget(parent), conso
     next_->setText(QStringLiteral("Next"));
     next_->setToolTip(QStringLiteral("Next match (F3)"));
     row->addWidget(next_);
-    // Its text is its accessible name, so that a screen reader reads "no match"; the field
-    // describes itself with it too.
-    status_ = new QLabel(this);
+    // Shown at the field's right end, over room the field's text leaves it: room kept for it
+    // in the row would be a gap between the buttons while it is empty, and the bar does not
+    // move when it shows. Its text is its accessible name, so that a screen reader reads "no
+    // match"; the field describes itself with it too.
+    status_ = new QLabel(field_);
     status_->setObjectName(QStringLiteral("find_status"));
-    // Room for "no match" from the start, so that the bar does not move when it shows.
-    status_->setMinimumWidth(status_->fontMetrics().horizontalAdvance(QStringLiteral("no match")));
-    row->addWidget(status_);
+    status_->setForegroundRole(QPalette::PlaceholderText);
+    status_->hide();
     close_ = named(new QToolButton(this), "find_close", QStringLiteral("Close find bar"));
     close_->setText(QStringLiteral("Close"));
     close_->setToolTip(QStringLiteral("Close (Escape)"));
@@ -123,6 +124,7 @@ void FindBar::find_previous() {
 }
 
 bool FindBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == field_ && event->type() == QEvent::Resize) place_status();
     if (watched == field_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers held = key->modifiers() & ~Qt::KeypadModifier;
@@ -146,6 +148,21 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event) {
 void FindBar::show_status(const QString& text) {
     status_->setText(text);
     field_->setAccessibleDescription(text);
+    status_->setVisible(!text.isEmpty());
+    place_status();
+}
+
+void FindBar::place_status() {
+    if (status_->isHidden()) {
+        field_->setTextMargins(0, 0, 0, 0);
+        return;
+    }
+    status_->adjustSize();
+    // As far from the field's right edge as its text is from its left one.
+    const int inset = field_->fontMetrics().averageCharWidth();
+    status_->move(field_->width() - status_->width() - inset,
+                  (field_->height() - status_->height()) / 2);
+    field_->setTextMargins(0, 0, status_->width() + inset, 0);
 }
 
 TextSearch FindBar::needle() const {
@@ -196,9 +213,17 @@ void FindBar::go_on() {
 }
 
 void FindBar::finish() {
+    const bool was_on_match = on_match();
     found_ = search_->match();
     search_.reset();
     if (!found_) {
+        // The old match is no longer what is looked for: left selected, it would look found. A
+        // selection of the user's own stays.
+        if (was_on_match) {
+            const std::size_t at =
+                std::min(console_->selection_anchor(), console_->selection_cursor());
+            console_->set_selection(at, at);
+        }
         show_status(QStringLiteral("no match"));
         return;
     }

@@ -43,6 +43,7 @@ class FindBar : public QWidget {
   private:
     // "no match", or nothing.
     void show_status(const QString& text);
+    void place_status();
     TextSearch needle() const;
     // Where a search starts when nothing has been found yet: the selection, or else the line at
     // the top of the view.

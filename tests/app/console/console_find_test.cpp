@@ -5,12 +5,14 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -197,6 +199,106 @@ class ConsoleFindTest : public vantrel::testing::MainWindowFixture {
         QCOMPARE(status(), QString());
         QCOMPARE(console()->selected_text(), found);
         QCOMPARE(line_holding(selection_begin()), static_cast<std::size_t>(line));
+    }
+
+    // Once nothing matches, the match found before is no longer shown as found; a selection
+    // the user made stays.
+    void no_match_clears_the_match_found_before_data() {
+        QTest::addColumn<bool>("users_selection");
+        QTest::addColumn<QString>("first");  // empty: nothing looked for first
+        QTest::addColumn<QString>("more");   // typed on after it
+        QTest::addColumn<bool>("match_case");
+        QTest::newRow("typed on past the match")
+            << false << QStringLiteral("temp") << QStringLiteral("x") << false;
+        QTest::newRow("match case ticked") << false << QStringLiteral("temp") << QString() << true;
+        QTest::newRow("the user's selection")
+            << true << QString() << QStringLiteral("gamma") << false;
+    }
+    void no_match_clears_the_match_found_before() {
+        QFETCH(bool, users_selection);
+        QFETCH(QString, first);
+        QFETCH(QString, more);
+        QFETCH(bool, match_case);
+        console()->append_records({"Temp: 20", "hum: 40"});
+        const std::size_t hum = console()->content().line_start(1);
+        if (users_selection) console()->set_selection(hum, hum + 3);
+        find(first);
+        const QColor selected = console()->palette().highlight().color();
+        const auto selected_pixels = [&] {
+            const QImage picture = console()->viewport()->grab().toImage();
+            int found = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    found += picture.pixelColor(x, y) == selected ? 1 : 0;
+            return found;
+        };
+        QVERIFY(selected_pixels() > 0);
+        const QString before = console()->selected_text();
+        QCOMPARE(before, users_selection ? QStringLiteral("hum") : QStringLiteral("Temp"));
+        type(more);
+        if (match_case) widget<QCheckBox>("find_match_case")->click();
+        QTRY_VERIFY(!bar()->searching());
+        QCOMPARE(status(), QStringLiteral("no match"));
+        if (users_selection) {
+            QCOMPARE(console()->selected_text(), before);
+            QVERIFY(selected_pixels() > 0);
+        } else {
+            QCOMPARE(console()->selected_text(), QString());
+            QCOMPARE(selected_pixels(), 0);
+        }
+    }
+
+    // At the window's width the field takes the room the row leaves: the bar's other widgets
+    // are as wide as they ask and sit side by side, the layout's spacing apart, so no blank
+    // shows between the buttons. "no match" shows in the field's own room, and nothing moves.
+    void the_field_takes_the_free_width() {
+        console()->append_records({"temp: 20"});
+        QTest::keyClick(console(), Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(bar()->isVisible());
+        const auto row = [&] {
+            QList<QWidget*> widgets;
+            for (QWidget* child :
+                 bar()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+                if (child->isVisible()) widgets << child;
+            std::sort(widgets.begin(), widgets.end(),
+                      [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+            return widgets;
+        };
+        const QList<QWidget*> widgets = row();
+        QVERIFY(widgets.size() >= 6);
+        const int spacing = bar()->layout()->spacing();
+        for (int k = 0; k < widgets.size(); ++k) {
+            const QString name = widgets[k]->objectName();
+            if (widgets[k] != field()) {
+                QVERIFY2(widgets[k]->width() <= widgets[k]->sizeHint().width(),
+                         qPrintable(name + QStringLiteral(" is wider than it asks")));
+                const auto* label = qobject_cast<const QLabel*>(widgets[k]);
+                QVERIFY2(!label || !label->text().isEmpty(),
+                         qPrintable(name + QStringLiteral(" takes room and shows nothing")));
+            }
+            if (k == 0) continue;
+            const int gap = widgets[k]->x() - widgets[k - 1]->geometry().right() - 1;
+            QVERIFY2(gap <= spacing,
+                     qPrintable(widgets[k - 1]->objectName() + QStringLiteral(" to ") + name +
+                                QStringLiteral(": ") + QString::number(gap)));
+        }
+        QCOMPARE(widgets.back()->geometry().right(), bar()->rect().right());
+        QList<QRect> places;
+        for (QWidget* w : widgets)
+            places << w->geometry();
+
+        type(QStringLiteral("gamma"));
+        QTRY_VERIFY(!bar()->searching());
+        auto* label = widget<QLabel>("find_status");
+        QCOMPARE(label->text(), QStringLiteral("no match"));
+        QVERIFY(label->isVisible());
+        QVERIFY(field()->rect().contains(label->geometry()));
+        // The typed text ends before it.
+        QVERIFY(field()->textMargins().right() >= field()->width() - label->x());
+        QList<QRect> after;
+        for (QWidget* w : row())
+            after << w->geometry();
+        QCOMPARE(after, places);
     }
 
     // "Match case" changes what is found at once, with the text already typed.
