@@ -59,14 +59,15 @@ void ConsoleText::relayout(const RowsOf& rows_of) {
         block.first_row = total_rows_;
         const std::size_t lines = std::min(block_lines, line_count_ - b * block_lines);
         for (std::size_t j = 0; j < lines; ++j) {
-            const std::size_t length =
-                block.lengths[j] == many ? long_lengths_.at(b * block_lines + j) : block.lengths[j];
+            const std::size_t length = block.lengths[j] == kept_aside
+                                           ? long_lengths_.at(b * block_lines + j)
+                                           : block.lengths[j];
             const std::uint64_t rows =
                 std::max<std::uint64_t>(rows_of(all.substr(start, length)), 1);
-            if (rows < many) {
+            if (rows < kept_aside) {
                 block.rows[j] = static_cast<std::uint8_t>(rows);
             } else {
-                block.rows[j] = many;
+                block.rows[j] = kept_aside;
                 many_rows_[b * block_lines + j] = rows;
             }
             total_rows_ += rows;
@@ -108,12 +109,12 @@ std::uint64_t ConsoleText::first_row(std::size_t line) const {
 
 std::uint64_t ConsoleText::rows(std::size_t line) const {
     const std::uint8_t rows = blocks_[line / block_lines].rows[line % block_lines];
-    return rows == many ? many_rows_.at(line) : rows;
+    return rows == kept_aside ? many_rows_.at(line) : rows;
 }
 
 std::size_t ConsoleText::length(std::size_t line) const {
     const std::uint8_t length = blocks_[line / block_lines].lengths[line % block_lines];
-    return length == many ? long_lengths_.at(line) : length;
+    return length == kept_aside ? long_lengths_.at(line) : length;
 }
 
 std::size_t ConsoleText::line_at_row(std::uint64_t row) const {
@@ -124,6 +125,19 @@ std::size_t ConsoleText::line_at_row(std::uint64_t row) const {
     std::size_t line = static_cast<std::size_t>(past - blocks_.begin() - 1) * block_lines;
     for (std::uint64_t first = (past - 1)->first_row; first + rows(line) <= row; ++line)
         first += rows(line);
+    return line;
+}
+
+std::size_t ConsoleText::line_of_offset(std::size_t offset) const {
+    const auto past = std::upper_bound(blocks_.begin(), blocks_.end(), offset,
+                                       [](std::size_t o, const Block& b) { return o < b.start; });
+    std::size_t line = static_cast<std::size_t>(past - blocks_.begin() - 1) * block_lines;
+    // Each line but the last ends in a newline, one byte past its length.
+    for (std::size_t start = (past - 1)->start; line + 1 < line_count();) {
+        start += length(line) + 1;
+        if (start > offset) break;
+        ++line;
+    }
     return line;
 }
 
@@ -144,21 +158,21 @@ void ConsoleText::add_line(std::size_t start, std::size_t length, std::uint64_t 
 
 void ConsoleText::store_length(std::size_t line, std::size_t length) {
     std::uint8_t& stored = blocks_[line / block_lines].lengths[line % block_lines];
-    if (length < many) {
+    if (length < kept_aside) {
         stored = static_cast<std::uint8_t>(length);
     } else {
-        stored = many;
+        stored = kept_aside;
         long_lengths_[line] = length;
     }
 }
 
 void ConsoleText::store_rows(std::size_t line, std::uint64_t rows) {
     std::uint8_t& stored = blocks_[line / block_lines].rows[line % block_lines];
-    if (rows < many) {
-        if (stored == many) many_rows_.erase(line);
+    if (rows < kept_aside) {
+        if (stored == kept_aside) many_rows_.erase(line);
         stored = static_cast<std::uint8_t>(rows);
     } else {
-        stored = many;
+        stored = kept_aside;
         many_rows_[line] = rows;
     }
 }

@@ -41,6 +41,8 @@ class ConsoleText {
     // Line i without its newline.
     std::string_view line(std::size_t i) const;
     std::size_t line_start(std::size_t i) const;
+    // The line that holds byte `offset`; the last line for offsets past the end.
+    std::size_t line_of_offset(std::size_t offset) const;
 
     std::uint64_t total_rows() const { return total_rows_; }
     std::uint64_t first_row(std::size_t line) const;
@@ -50,8 +52,8 @@ class ConsoleText {
 
   private:
     static constexpr std::size_t block_lines = 64;
-    // Marks a line whose length or row count is kept in a map.
-    static constexpr std::uint8_t many = 0xFF;
+    // Stands for a length or row count too large for a byte, kept aside in a map.
+    static constexpr std::uint8_t kept_aside = 0xFF;
 
     // Blocks are allocated a few at a time, so the index grows without copying itself.
     struct Block {

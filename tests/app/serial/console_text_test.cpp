@@ -74,9 +74,17 @@ void expect_same(const ConsoleText& text, const Reference& reference) {
         ASSERT_EQ(text.line_at_row(row), i) << "line " << i;
         ASSERT_EQ(text.line_at_row(row + reference.rows[i] - 1), i) << "line " << i;
         row += reference.rows[i];
+        // Its bytes, the newline that ends it among them.
+        const std::size_t last_byte =
+            i + 1 < reference.starts.size() ? reference.starts[i + 1] - 1 : reference.text.size();
+        for (const std::size_t offset :
+             {reference.starts[i], (reference.starts[i] + last_byte) / 2, last_byte}) {
+            ASSERT_EQ(text.line_of_offset(offset), i) << "line " << i << ", byte " << offset;
+        }
     }
     EXPECT_EQ(text.total_rows(), row);
     EXPECT_EQ(text.line_at_row(row + 5), reference.starts.size() - 1);
+    EXPECT_EQ(text.line_of_offset(reference.text.size() + 5), reference.starts.size() - 1);
 }
 
 }  // namespace
