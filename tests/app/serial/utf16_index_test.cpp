@@ -2,24 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+
 #include <string>
 #include <vector>
 
 namespace {
 
-// UTF-16 units of each character, counted the slow way.
+// Where each character starts, in bytes, and how many UTF-16 units Qt counts before it.
 std::vector<std::size_t> boundaries(const std::string& text, std::vector<std::size_t>& units) {
     std::vector<std::size_t> bytes;
-    std::size_t count = 0;
     for (std::size_t at = 0; at < text.size(); ++at) {
-        const auto byte = static_cast<unsigned char>(text[at]);
-        if ((byte & 0xC0) == 0x80) continue;
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;
         bytes.push_back(at);
-        units.push_back(count);
-        count += byte >= 0xF0 ? 2 : 1;
+        units.push_back(static_cast<std::size_t>(
+            QString::fromUtf8(text.data(), static_cast<qsizetype>(at)).size()));
     }
     bytes.push_back(text.size());
-    units.push_back(count);
+    units.push_back(static_cast<std::size_t>(QString::fromStdString(text).size()));
     return bytes;
 }
 
