@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console_view.h"
+#include "console_view_fixture.h"
 
 using vantrel::ConsoleView;
 
@@ -30,15 +31,12 @@ std::vector<std::string> board_records() {
 
 }  // namespace
 
-class ConsoleAccessibleTest : public QObject {
+class ConsoleAccessibleTest : public vantrel::testing::ConsoleViewFixture {
     Q_OBJECT
 
   private slots:
     void init() {
-        view_ = std::make_unique<ConsoleView>();
-        view_->resize(400, 300);
-        view_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+        QVERIFY(show_view());
         view_->append_records(board_records());
     }
     void cleanup() { view_.reset(); }
@@ -164,8 +162,6 @@ class ConsoleAccessibleTest : public QObject {
         QAccessibleInterface* console = QAccessible::queryAccessibleInterface(view_.get());
         return console ? console->textInterface() : nullptr;
     }
-
-    std::unique_ptr<ConsoleView> view_;
 };
 
 QTEST_MAIN(ConsoleAccessibleTest)

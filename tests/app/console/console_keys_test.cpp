@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console_view.h"
+#include "console_view_fixture.h"
 
 using vantrel::ConsoleView;
 
@@ -27,15 +28,12 @@ constexpr Qt::KeyboardModifiers control_shift = Qt::ShiftModifier | Qt::ControlM
 
 Q_DECLARE_METATYPE(Keys)
 
-class ConsoleKeysTest : public QObject {
+class ConsoleKeysTest : public vantrel::testing::ConsoleViewFixture {
     Q_OBJECT
 
   private slots:
     void init() {
-        view_ = std::make_unique<ConsoleView>();
-        view_->resize(400, 300);
-        view_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+        QVERIFY(show_view());
         view_->append_records({"alpha", "beta", "g\xc3\xa9mma", "delta"});
     }
     void cleanup() { view_.reset(); }
@@ -100,9 +98,6 @@ class ConsoleKeysTest : public QObject {
         QVERIFY(bar->value() < bar->maximum());
         QVERIFY(view_->selected_text().startsWith(QStringLiteral("alpha\n")));
     }
-
-  private:
-    std::unique_ptr<ConsoleView> view_;
 };
 
 QTEST_MAIN(ConsoleKeysTest)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console_view.h"
+#include "console_view_fixture.h"
 #include "text_file.h"
 
 using vantrel::ConsoleView;
@@ -27,15 +28,12 @@ QByteArray file_bytes(const QString& path) {
 
 }  // namespace
 
-class ConsoleSaveTest : public QObject {
+class ConsoleSaveTest : public vantrel::testing::ConsoleViewFixture {
     Q_OBJECT
 
   private slots:
     void init() {
-        view_ = std::make_unique<ConsoleView>();
-        view_->resize(400, 300);
-        view_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
+        QVERIFY(show_view());
         // A folder of its own: a file already there would make the dialog ask to replace it.
         folder_ = std::make_unique<QTemporaryDir>();
         QVERIFY(folder_->isValid());
@@ -141,7 +139,6 @@ class ConsoleSaveTest : public QObject {
         QTRY_VERIFY(!view_->findChild<QFileDialog*>(QStringLiteral("save_dialog")));
     }
 
-    std::unique_ptr<ConsoleView> view_;
     std::unique_ptr<QTemporaryDir> folder_;
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console_view.h"
+#include "console_view_fixture.h"
 #include "on_screen.h"
 
 using vantrel::ConsoleText;
@@ -67,17 +68,11 @@ long long screen_row(const ConsoleView& view, std::size_t line) {
 
 }  // namespace
 
-class ConsoleViewTest : public QObject {
+class ConsoleViewTest : public vantrel::testing::ConsoleViewFixture {
     Q_OBJECT
 
   private slots:
-    void init() {
-        view_ = std::make_unique<ConsoleView>();
-        view_->resize(400, 300);
-        view_->move(300, 300);  // away from the pointer
-        view_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view_.get()));
-    }
+    void init() { QVERIFY(show_view()); }
     void cleanup() { view_.reset(); }
 
     void holds_each_record_and_a_newline() {
@@ -542,9 +537,6 @@ class ConsoleViewTest : public QObject {
             }
         }
     }
-
-  private:
-    std::unique_ptr<ConsoleView> view_;
 };
 
 QTEST_MAIN(ConsoleViewTest)
