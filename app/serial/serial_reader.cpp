@@ -101,8 +101,8 @@ void start_serial(const ReaderContext& context) {
 
     bool window_gone = false;
     while (context.run->is_set() && !window_gone) {
-        // Every byte that waits, piece by piece as the driver reports them: a fast device
-        // refills the driver's buffer while the last piece is read.
+        // Every byte that waits, read after read as the driver reports them: a fast device
+        // refills the driver's buffer while the last read goes on.
         bool read_failed = false;
         bool buffer_was_full = false;
         for (;;) {

@@ -5,9 +5,9 @@
 
 namespace vantrel {
 
-// Bytes that only grow, kept in one piece. It grows by moving its pages (mremap), not by copying
-// them, so that a console of hundreds of megabytes takes its next record in the time the record
-// takes, where a string would copy and fault in the whole text at every doubling.
+// Bytes that only grow, kept in one contiguous block. It grows by moving its pages (mremap), not by
+// copying them, so that a console of hundreds of megabytes takes its next record in the time the
+// record takes, where a string would copy and fault in the whole text at every doubling.
 class TextBuffer {
   public:
     TextBuffer() = default;

@@ -115,8 +115,8 @@ QString ConsoleAccessible::text(int start_offset, int end_offset) const {
     return QString::fromUtf8(text.data() + begin, static_cast<qsizetype>(end - begin));
 }
 
-QString ConsoleAccessible::piece(int offset, QAccessible::TextBoundaryType boundary, int around,
-                                 int* start_offset, int* end_offset) const {
+QString ConsoleAccessible::span(int offset, QAccessible::TextBoundaryType boundary, int around,
+                                int* start_offset, int* end_offset) const {
     *start_offset = -1;
     *end_offset = -1;
     const std::string_view text = indexed_text();
@@ -147,7 +147,7 @@ QString ConsoleAccessible::piece(int offset, QAccessible::TextBoundaryType bound
     const QString window = QString::fromUtf8(text.data() + from, static_cast<qsizetype>(to - from));
     const int shift = units_at(from);
     const Around where = around < 0 ? Around::before : around > 0 ? Around::after : Around::at;
-    const TextPiece found = text_piece(window, offset - shift, boundary, where);
+    const TextSpan found = text_span(window, offset - shift, boundary, where);
     if (found.start < 0 || found.end < 0) return {};
     *start_offset = found.start + shift;
     *end_offset = found.end + shift;
@@ -156,17 +156,17 @@ QString ConsoleAccessible::piece(int offset, QAccessible::TextBoundaryType bound
 
 QString ConsoleAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary,
                                             int* start_offset, int* end_offset) const {
-    return piece(offset, boundary, -1, start_offset, end_offset);
+    return span(offset, boundary, -1, start_offset, end_offset);
 }
 
 QString ConsoleAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundary,
                                            int* start_offset, int* end_offset) const {
-    return piece(offset, boundary, 1, start_offset, end_offset);
+    return span(offset, boundary, 1, start_offset, end_offset);
 }
 
 QString ConsoleAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundary,
                                         int* start_offset, int* end_offset) const {
-    return piece(offset, boundary, 0, start_offset, end_offset);
+    return span(offset, boundary, 0, start_offset, end_offset);
 }
 
 int ConsoleAccessible::characterCount() const {

@@ -48,8 +48,8 @@ class ConsoleAccessible : public QAccessibleWidget, public QAccessibleTextInterf
     std::string_view indexed_text() const;
     int units_at(std::size_t byte) const;
     std::size_t byte_at(int units) const;
-    QString piece(int offset, QAccessible::TextBoundaryType boundary, int around, int* start_offset,
-                  int* end_offset) const;
+    QString span(int offset, QAccessible::TextBoundaryType boundary, int around, int* start_offset,
+                 int* end_offset) const;
 
     mutable Utf16Index index_;
 };

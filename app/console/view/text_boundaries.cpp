@@ -7,7 +7,7 @@ namespace vantrel {
 
 namespace {
 
-TextPiece line_piece(const QString& text, int offset, Around where) {
+TextSpan line_span(const QString& text, int offset, Around where) {
     const auto length = static_cast<int>(text.size());
     if (where == Around::after) {
         offset = static_cast<int>(text.indexOf(QChar::LineFeed, std::min(offset, length - 1)));
@@ -17,12 +17,12 @@ TextPiece line_piece(const QString& text, int offset, Around where) {
         offset = static_cast<int>(text.lastIndexOf(QChar::LineFeed, std::max(offset - 1, 0)));
         if (offset < 0) return {};
     }
-    TextPiece piece;
-    piece.start =
+    TextSpan span;
+    span.start =
         offset > 0 ? static_cast<int>(text.lastIndexOf(QChar::LineFeed, offset - 1)) + 1 : 0;
-    piece.end = static_cast<int>(text.indexOf(QChar::LineFeed, std::min(offset, length - 1))) + 1;
-    if (piece.end <= 0 || piece.end > length) piece.end = length;
-    return piece;
+    span.end = static_cast<int>(text.indexOf(QChar::LineFeed, std::min(offset, length - 1))) + 1;
+    if (span.end <= 0 || span.end > length) span.end = length;
+    return span;
 }
 
 bool at_item_edge(const QTextBoundaryFinder& finder) {
@@ -32,8 +32,8 @@ bool at_item_edge(const QTextBoundaryFinder& finder) {
 
 }  // namespace
 
-TextPiece text_piece(const QString& text, int offset, QAccessible::TextBoundaryType boundary,
-                     Around where) {
+TextSpan text_span(const QString& text, int offset, QAccessible::TextBoundaryType boundary,
+                   Around where) {
     const auto length = static_cast<int>(text.size());
     if (offset == -1) offset = length;
     if (text.isEmpty() || offset < 0 || offset > length) return {};
@@ -43,10 +43,10 @@ TextPiece text_piece(const QString& text, int offset, QAccessible::TextBoundaryT
         return {};
     }
     if (boundary == QAccessible::LineBoundary || boundary == QAccessible::ParagraphBoundary) {
-        return line_piece(text, offset, where);
+        return line_span(text, offset, where);
     }
     if (boundary == QAccessible::NoBoundary) {
-        return where == Around::at ? TextPiece{0, length} : TextPiece{};
+        return where == Around::at ? TextSpan{0, length} : TextSpan{};
     }
     const QTextBoundaryFinder::BoundaryType type =
         boundary == QAccessible::CharBoundary   ? QTextBoundaryFinder::Grapheme
@@ -54,35 +54,35 @@ TextPiece text_piece(const QString& text, int offset, QAccessible::TextBoundaryT
                                                 : QTextBoundaryFinder::Sentence;
     QTextBoundaryFinder finder(type, text);
     finder.setPosition(offset);
-    TextPiece piece;
+    TextSpan span;
     if (where == Around::after) {
         for (;;) {
             const qsizetype next = finder.toNextBoundary();
             if (at_item_edge(finder) || next < 0 || next >= length) break;
         }
-        piece.start = static_cast<int>(finder.position());
+        span.start = static_cast<int>(finder.position());
         for (;;) {
             const qsizetype next = finder.toNextBoundary();
             if (at_item_edge(finder) || next < 0 || next >= length) break;
         }
-        piece.end = static_cast<int>(finder.position());
-        if (piece.start < 0 || piece.end < 0 || piece.start == piece.end) return {};
-        return piece;
+        span.end = static_cast<int>(finder.position());
+        if (span.start < 0 || span.end < 0 || span.start == span.end) return {};
+        return span;
     }
     while (!at_item_edge(finder) && finder.toPreviousBoundary() > 0) {
     }
     if (where == Around::before) {
-        piece.end = static_cast<int>(finder.position());
+        span.end = static_cast<int>(finder.position());
         while (finder.toPreviousBoundary() > 0 && !at_item_edge(finder)) {
         }
-        piece.start = static_cast<int>(finder.position());
-        return piece;
+        span.start = static_cast<int>(finder.position());
+        return span;
     }
-    piece.start = static_cast<int>(finder.position());
+    span.start = static_cast<int>(finder.position());
     while (finder.toNextBoundary() < length && !at_item_edge(finder)) {
     }
-    piece.end = static_cast<int>(finder.position());
-    return piece;
+    span.end = static_cast<int>(finder.position());
+    return span;
 }
 
 }  // namespace vantrel
