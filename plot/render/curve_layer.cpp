@@ -10,50 +10,6 @@
 namespace vantrel {
 namespace {
 
-// std::floor and std::ceil are library calls on baseline x86-64. Moved to positive numbers, a
-// truncation is a floor: one conversion, without the compare and adjust that a negative number
-// would need. Arguments are clamped near the layer first, well within +-offset (a layer is far
-// narrower than four million pixels); the offset keeps them to about a billionth of a pixel.
-constexpr int floor_offset = 1 << 22;
-
-int floor_int(double v) {
-    return static_cast<int>(v + floor_offset) - floor_offset;
-}
-int ceil_int(double v) {
-    return floor_offset - static_cast<int>(floor_offset - v);
-}
-
-// Liang-Barsky: trims the segment a-b to the box; false when nothing of it is inside.
-bool clip(Point& a, Point& b, double x_lo, double y_lo, double x_hi, double y_hi) {
-    double t0 = 0;
-    double t1 = 1;
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    const double p[4] = {-dx, dx, -dy, dy};
-    const double q[4] = {a.x - x_lo, x_hi - a.x, a.y - y_lo, y_hi - a.y};
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) {
-                return false;
-            }
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0) {
-            t0 = std::max(t0, t);
-        } else {
-            t1 = std::min(t1, t);
-        }
-        if (t0 > t1) {
-            return false;
-        }
-    }
-    const Point start = a;
-    a = {start.x + t0 * dx, start.y + t0 * dy};
-    b = {start.x + t1 * dx, start.y + t1 * dy};
-    return true;
-}
-
 constexpr int tile = 16;
 
 }  // namespace
@@ -73,50 +29,27 @@ void CurveLayer::add(const std::vector<Point>& points, std::uint32_t colour, int
         return;
     }
     colours_.push_back(colour);
-    runs_.resize(runs_.size() + static_cast<std::size_t>(width_), Run{INT_MAX, INT_MIN});
-    const double margin = line_width + 1;
-    const double x_lo = -margin, y_lo = -margin;
-    const double x_hi = width_ + margin, y_hi = height_ + margin;
-    const auto inside = [&](const Point& p) {
-        return p.x >= x_lo && p.x <= x_hi && p.y >= y_lo && p.y <= y_hi;
-    };
-    for (std::size_t i = 1; i < points.size(); ++i) {
-        Point a = points[i - 1];
-        Point b = points[i];
-        const double dx = b.x - a.x;
-        const double dy = b.y - a.y;
-        const double length = std::sqrt(dx * dx + dy * dy);
-        if (length == 0) {
-            continue;
-        }
-        // Square caps: each end reaches half the width beyond its point, which also fills the
-        // joins between segments.
-        const double reach = line_width * 0.5 / length;
-        a = {a.x - dx * reach, a.y - dy * reach};
-        b = {b.x + dx * reach, b.y + dy * reach};
-        if (!(inside(a) && inside(b)) && !clip(a, b, x_lo, y_lo, x_hi, y_hi)) {
-            continue;
-        }
-        // Measured along the minor axis, the band is line_width / cos(angle) across, and
-        // cos(angle) is the major axis's share of the length.
-        if (std::abs(dy) > std::abs(dx)) {
-            add_steep(a, b, line_width * length / (2 * std::abs(dy)));
-        } else {
-            add_flat(a, b, line_width * length / (2 * std::abs(dx)));
-        }
+    runs_.resize(runs_.size() + static_cast<std::size_t>(width_));
+    take_columns(trace_curve(points, line_width, width_, height_,
+                             runs_.data() + runs_.size() - static_cast<std::size_t>(width_)));
+}
+
+void CurveLayer::add(std::span<const ColumnRun> runs, ColumnSpan columns, std::uint32_t colour) {
+    if (width_ == 0 || height_ == 0 || runs.size() != static_cast<std::size_t>(width_)) {
+        return;
     }
-    // The columns the runs can be in, for composites to know what is left.
-    if (points.size() >= 2) {
-        const auto [lowest, highest] = std::minmax_element(
-            points.begin(), points.end(), [](const Point& a, const Point& b) { return a.x < b.x; });
-        const auto column = [&](double x) {
-            return static_cast<int>(std::clamp(x, -margin, width_ + margin));
-        };
-        const int first = std::max(column(lowest->x) - line_width - 2, 0);
-        const int last = std::min(column(highest->x) + line_width + 2, width_ - 1);
-        pending_first_ = empty() ? first : std::min(pending_first_, first);
-        pending_last_ = std::max(pending_last_, last);
+    colours_.push_back(colour);
+    runs_.insert(runs_.end(), runs.begin(), runs.end());
+    take_columns(columns);
+}
+
+// The columns the runs can be in, for composites to know what is left.
+void CurveLayer::take_columns(ColumnSpan columns) {
+    if (columns.first > columns.last) {
+        return;
     }
+    pending_first_ = empty() ? columns.first : std::min(pending_first_, columns.first);
+    pending_last_ = std::max(pending_last_, columns.last);
 }
 
 void CurveLayer::composite_into(const PixelRaster& target) {
@@ -232,9 +165,9 @@ void CurveLayer::resolve_column(int x) {
     // The curves below consumed_[x] were resolved by an earlier composite of this column: each
     // name tag composites its columns between two curves, and there may be thousands of both.
     for (std::size_t curve = colours_.size(); curve-- > consumed_[static_cast<std::size_t>(x)];) {
-        Run& slot = runs_[curve * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
-        const Run run = slot;
-        slot = {INT_MAX, INT_MIN};
+        ColumnRun& slot = runs_[curve * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
+        const ColumnRun run = slot;
+        slot = ColumnRun{};
         const int first = std::max(run.first, 0);
         const int last = std::min(run.last, height_ - 1);
         if (first > last) {
@@ -243,13 +176,13 @@ void CurveLayer::resolve_column(int x) {
         // The first covered rows that reach the run; with thousands of curves most runs lie
         // wholly under the curves above them.
         const auto from = std::lower_bound(covered_.begin(), covered_.end(), first,
-                                           [](const Run& c, int row) { return c.last < row; });
+                                           [](const ColumnRun& c, int row) { return c.last < row; });
         if (from != covered_.end() && from->first <= first && from->last >= last) {
             continue;
         }
         int y = first;
         for (auto c_at = from; c_at != covered_.end(); ++c_at) {
-            const Run& c = *c_at;
+            const ColumnRun& c = *c_at;
             if (c.first > last) {
                 break;
             }
@@ -266,8 +199,8 @@ void CurveLayer::resolve_column(int x) {
         }
         // Merge the run into the covered rows, which stay sorted and apart.
         auto at = std::lower_bound(covered_.begin(), covered_.end(), first,
-                                   [](const Run& c, int row) { return c.last + 1 < row; });
-        Run merged{first, last};
+                                   [](const ColumnRun& c, int row) { return c.last + 1 < row; });
+        ColumnRun merged{first, last};
         auto end = at;
         while (end != covered_.end() && end->first <= last + 1) {
             merged.first = std::min(merged.first, end->first);
@@ -280,78 +213,6 @@ void CurveLayer::resolve_column(int x) {
     consumed_[static_cast<std::size_t>(x)] = colours_.size();
     std::sort(pieces_.begin() + static_cast<std::ptrdiff_t>(column_begin), pieces_.end(),
               [](const Piece& a, const Piece& b) { return a.first < b.first; });
-}
-
-// `column` is within the layer: the callers' loops keep it there. An empty run of rows leaves
-// the column as it is, without a branch, which a curve's edge columns would often mispredict.
-inline void CurveLayer::cover(int column, int first_row, int last_row) {
-    const bool none = first_row > last_row;
-    first_row = none ? INT_MAX : first_row;
-    last_row = none ? INT_MIN : last_row;
-    Run& run =
-        runs_[runs_.size() - static_cast<std::size_t>(width_) + static_cast<std::size_t>(column)];
-    run.first = std::min(run.first, first_row);
-    run.last = std::max(run.last, last_row);
-}
-
-// One pixel column at a time: the rows within `half` of the segment's height at the column's
-// centre.
-void CurveLayer::add_flat(Point a, Point b, double half) {
-    if (a.x > b.x) {
-        std::swap(a, b);
-    }
-    const double slope = (b.y - a.y) / (b.x - a.x);
-    const int first = std::max(ceil_int(a.x - 0.5), 0);
-    const int last = std::min(floor_int(b.x - 0.5), width_ - 1);
-    for (int x = first; x <= last; ++x) {
-        const double centre = a.y + (x + 0.5 - a.x) * slope;
-        cover(x, ceil_int(centre - half - 0.5), ceil_int(centre + half - 0.5) - 1);
-    }
-}
-
-// The segment's rows take the columns within `half` of its x at each row's centre; for each
-// column those rows are one run, found by solving for where the segment enters and leaves it.
-void CurveLayer::add_steep(Point a, Point b, double half) {
-    if (a.y > b.y) {
-        std::swap(a, b);
-    }
-    const int first_row = std::max(ceil_int(a.y - 0.5), 0);
-    const int last_row = std::min(floor_int(b.y - 0.5), height_ - 1);
-    if (first_row > last_row) {
-        return;
-    }
-    const double k = (b.x - a.x) / (b.y - a.y);  // x per row, |k| < 1
-    const double x_first = a.x + (first_row + 0.5 - a.y) * k;
-    const double x_last = a.x + (last_row + 0.5 - a.y) * k;
-    const int first_column = ceil_int(std::min(x_first, x_last) - half - 0.5);
-    const int last_column = ceil_int(std::max(x_first, x_last) + half - 0.5) - 1;
-    // Row n holds column c when c + 0.5 - half < x(n) <= c + 0.5 + half.
-    const int from = std::max(first_column, 0);
-    const int to = std::min(last_column, width_ - 1);
-    if (k == 0) {
-        for (int c = from; c <= to; ++c) {
-            if (a.x > c + 0.5 - half && a.x <= c + 0.5 + half) {
-                cover(c, first_row, last_row);
-            }
-        }
-        return;
-    }
-    const double rows_per_x = (b.y - a.y) / (b.x - a.x);
-    const auto row_at = [&](double x) {
-        const double n = a.y - 0.5 + (x - a.x) * rows_per_x;
-        return std::clamp(n, first_row - 1.0, last_row + 1.0);
-    };
-    if (k > 0) {
-        for (int c = from; c <= to; ++c) {
-            cover(c, std::max(first_row, floor_int(row_at(c + 0.5 - half)) + 1),
-                  std::min(last_row, floor_int(row_at(c + 0.5 + half))));
-        }
-    } else {
-        for (int c = from; c <= to; ++c) {
-            cover(c, std::max(first_row, ceil_int(row_at(c + 0.5 + half))),
-                  std::min(last_row, ceil_int(row_at(c + 0.5 - half)) - 1));
-        }
-    }
 }
 
 }  // namespace vantrel

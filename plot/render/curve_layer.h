@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "canvas_items.h"
+#include "curve_trace.h"
 
 namespace vantrel {
 
@@ -15,16 +17,11 @@ struct PixelRaster {
     int height;
 };
 
-// Curves drawn the fast way. A plot curve runs left to right, so within each pixel column it
-// covers one run of rows; the layer finds that run per column from the segments (in time bounded
-// by the columns they cross, not by their pixels). At composite time each column's runs are
-// resolved from the topmost curve down into pieces that do not overlap, so a composite writes
-// each target pixel at most once. Where Qt's wide-pen stroker takes about 10 ms for eight curves of
-// a thousand points, this takes well under one.
-//
-// A segment covers the pixels whose centres lie within a band `line_width` wide across the
-// segment (measured along the minor axis and widened by the slope), with square caps reaching
-// half the width beyond each end: the pixels an aliased wide pen covers.
+// Curves drawn the fast way: each curve is traced as a run of rows per pixel column
+// (trace_curve). At composite time each column's runs are resolved from the topmost curve down
+// into pieces that do not overlap, so a composite writes each target pixel at most once. Where
+// Qt's wide-pen stroker takes about 10 ms for eight curves of a thousand points, this takes well
+// under one.
 class CurveLayer {
   public:
     // An empty layer of `width` x `height` pixels.
@@ -32,6 +29,8 @@ class CurveLayer {
 
     // Draws the polyline through `points`, whose x never decreases, over what the layer holds.
     void add(const std::vector<Point>& points, std::uint32_t colour, int line_width);
+    // The same for a curve already traced on a raster of the layer's size, in `columns`.
+    void add(std::span<const ColumnRun> runs, ColumnSpan columns, std::uint32_t colour);
 
     bool empty() const { return pending_first_ > pending_last_; }
     // The curves whose runs the layer holds, a row of its width each: those added since it was
@@ -50,19 +49,13 @@ class CurveLayer {
     void composite_over(const PixelRaster& target, std::uint32_t background);
 
   private:
-    struct Run {
-        int first;
-        int last;
-    };
     struct Piece {
         int first;
         int last;
         std::uint32_t colour;
     };
 
-    void cover(int column, int first_row, int last_row);
-    void add_flat(Point a, Point b, double half);
-    void add_steep(Point a, Point b, double half);
+    void take_columns(ColumnSpan columns);
     void resolve_column(int column);
     void composite(const PixelRaster& target, int first_column, int last_column,
                    bool with_background);
@@ -75,10 +68,10 @@ class CurveLayer {
     std::vector<std::uint32_t> colours_;  // per curve added, bottom first
     int pending_first_ = 0;               // columns that may still hold runs
     int pending_last_ = -1;
-    std::vector<Run> runs_;              // run of curve i in column x at i * width_ + x
+    std::vector<ColumnRun> runs_;              // run of curve i in column x at i * width_ + x
     std::vector<std::size_t> consumed_;  // per column: curves below this index are resolved
     // Scratch of resolve_column and composite_into, kept to spare allocations per frame.
-    std::vector<Run> covered_;
+    std::vector<ColumnRun> covered_;
     std::vector<Piece> pieces_;              // the resolved pieces of all columns, column by column
     std::vector<std::size_t> column_start_;  // where column x's pieces begin in pieces_
     std::vector<std::size_t> next_piece_;    // per column: first piece not yet written
