@@ -4,7 +4,8 @@
 // handled), how long adding every series, removing them and closing the window take, and how
 // much memory the plot holds, on an 800 x 400 window (offscreen) with a history of 100. Adding
 // is also given in the GUI thread's CPU time, which other processes on the machine do not
-// stretch.
+// stretch, and so is the share of a core that the plot takes while it is shown and fed. The
+// longest answer counts from the series' arrival: the tick that adds them answers nothing.
 #include <malloc.h>
 #include <time.h>
 
@@ -116,6 +117,8 @@ struct Figures {
     double add_cpu_ms;
     double answer_median_ms;
     double answer_95_ms;
+    double answer_longest_ms;
+    double shown_cpu_percent;
     double remove_ms;
     double close_ms;
     double memory_mb;
@@ -130,7 +133,7 @@ Figures measure(int series) {
     window->show();
     QApplication::processEvents();
 
-    Figures f{series, 0, 0, 0, 0, 0, 0, 0};
+    Figures f{series, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     // Adding: the tick that brings every series in, its redraw and its paint.
     const double cpu_start = thread_cpu_ms();
     auto start = Clock::now();
@@ -160,7 +163,9 @@ Figures measure(int series) {
             QCoreApplication::postEvent(&probe, new Probe::Event(Clock::now()));
         }
     });
+    const double shown_cpu_start = vantrel::bench::cpu_seconds();
     run_loop_for(measured_s * 1000);
+    f.shown_cpu_percent = (vantrel::bench::cpu_seconds() - shown_cpu_start) / measured_s * 100;
     f.memory_mb = static_cast<double>(vantrel::bench::rss_kib() - idle_kib) / 1024;
     stop = true;
     feed.join();
@@ -168,6 +173,8 @@ Figures measure(int series) {
     QCoreApplication::sendPostedEvents(&probe);
     f.answer_median_ms = median(probe.delays);
     f.answer_95_ms = percentile_95(probe.delays);
+    f.answer_longest_ms =
+        std::max(f.add_ms, *std::max_element(probe.delays.begin(), probe.delays.end()));
 
     // Removing: a record with another label takes every series away.
     start = Clock::now();
@@ -200,18 +207,21 @@ int main(int argc, char** argv) {
     // Once first, so that what Qt sets up for any window counts as the idle tool's.
     measure(1);
     std::printf("800 x 400 window (offscreen), history 100, a record every 10 ms\n");
-    std::printf("%6s %9s %12s %14s %11s %9s %8s %9s\n", "series", "add ms", "add CPU ms",
-                "answer med ms", "answer p95", "remove ms", "close ms", "memory MB");
+    std::printf("%6s %9s %12s %14s %11s %12s %9s %8s %9s %8s\n", "series", "add ms", "add CPU ms",
+                "answer med ms", "answer p95", "longest ms", "remove ms", "close ms", "memory MB",
+                "CPU %");
     std::vector<Figures> all;
-    for (const int series : {100, 500, 1000, 2000, 5000}) {
+    for (const int series : {100, 500, 1000, 2000, 5000, 50000}) {
         const Figures f = measure(series);
-        std::printf("%6d %9.1f %12.1f %14.1f %11.1f %9.1f %8.1f %9.1f\n", f.series, f.add_ms,
-                    f.add_cpu_ms, f.answer_median_ms, f.answer_95_ms, f.remove_ms, f.close_ms,
-                    f.memory_mb);
+        std::printf("%6d %9.1f %12.1f %14.1f %11.1f %12.1f %9.1f %8.1f %9.1f %8.1f\n", f.series,
+                    f.add_ms, f.add_cpu_ms, f.answer_median_ms, f.answer_95_ms, f.answer_longest_ms,
+                    f.remove_ms, f.close_ms, f.memory_mb, f.shown_cpu_percent);
         all.push_back(f);
     }
+    const Figures& at_1000 = all[2];
     const Figures& at_2000 = all[3];
     const Figures& at_5000 = all[4];
+    const Figures& at_50000 = all[5];
     std::printf("target plot_2000_series_answer_median_ms: %.1f (goal <= 100)\n",
                 at_2000.answer_median_ms);
     std::printf("target plot_5000_series_answer_median_ms: %.1f (goal <= 250)\n",
@@ -224,6 +234,11 @@ int main(int argc, char** argv) {
                     f->close_ms);
     }
     std::printf("target plot_5000_series_memory_mb: %.1f (goal <= 100)\n", at_5000.memory_mb);
+    std::printf("target plot_50000_series_answer_longest_ms: %.1f (goal <= 250)\n",
+                at_50000.answer_longest_ms);
+    std::printf("target plot_50000_series_memory_mb: %.1f (goal <= 300)\n", at_50000.memory_mb);
+    std::printf("target plot_50000_series_shown_cpu_to_1000: %.2f (goal <= 4)\n",
+                at_50000.shown_cpu_percent / at_1000.shown_cpu_percent);
     std::cout.rdbuf(standard_output);
     return 0;
 }

@@ -16,28 +16,16 @@ std::uint64_t bits_between(int from, int to) {
 void CoveredPixels::reset(int width, int height) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
-    words_ = (static_cast<std::size_t>(width_) + 63) / 64;
-    bits_.assign(words_ * static_cast<std::size_t>(height_), 0);
+    words_ = (static_cast<std::size_t>(height_) + 63) / 64;
+    bits_.assign(words_ * static_cast<std::size_t>(width_), 0);
 }
 
 bool CoveredPixels::covers(int left, int top, int right, int bottom) const {
     left = std::max(left, 0);
-    top = std::max(top, 0);
     right = std::min(right, width_ - 1);
-    bottom = std::min(bottom, height_ - 1);
-    if (left > right || top > bottom) {
-        return true;
-    }
-    const int first_word = left / 64;
-    const int last_word = right / 64;
-    for (int y = top; y <= bottom; ++y) {
-        const std::uint64_t* row = bits_.data() + row_start(y);
-        for (int w = first_word; w <= last_word; ++w) {
-            const std::uint64_t wanted =
-                bits_between(w == first_word ? left % 64 : 0, w == last_word ? right % 64 : 63);
-            if ((row[w] & wanted) != wanted) {
-                return false;
-            }
+    for (int x = left; x <= right; ++x) {
+        if (!column_covers(x, top, bottom)) {
+            return false;
         }
     }
     return true;
@@ -47,11 +35,9 @@ bool CoveredPixels::covers(std::span<const ColumnRun> runs, ColumnSpan columns) 
     const int first = std::max(columns.first, 0);
     const int last = std::min({columns.last, width_ - 1, static_cast<int>(runs.size()) - 1});
     for (int x = first; x <= last; ++x) {
-        const int to = std::min(runs[static_cast<std::size_t>(x)].last, height_ - 1);
-        for (int y = std::max(runs[static_cast<std::size_t>(x)].first, 0); y <= to; ++y) {
-            if (!covered(x, y)) {
-                return false;
-            }
+        const ColumnRun& run = runs[static_cast<std::size_t>(x)];
+        if (!column_covers(x, run.first, run.last)) {
+            return false;
         }
     }
     return true;
@@ -60,12 +46,8 @@ bool CoveredPixels::covers(std::span<const ColumnRun> runs, ColumnSpan columns) 
 void CoveredPixels::cover_row(int row, int from, int to) {
     from = std::max(from, 0);
     to = std::min(to, width_ - 1);
-    if (row < 0 || row >= height_ || from > to) {
-        return;
-    }
-    std::uint64_t* bits = bits_.data() + row_start(row);
-    for (int w = from / 64; w <= to / 64; ++w) {
-        bits[w] |= bits_between(w == from / 64 ? from % 64 : 0, w == to / 64 ? to % 64 : 63);
+    for (int x = from; x <= to; ++x) {
+        cover_column(x, row, row);
     }
 }
 
@@ -73,11 +55,35 @@ void CoveredPixels::cover(std::span<const ColumnRun> runs, ColumnSpan columns) {
     const int first = std::max(columns.first, 0);
     const int last = std::min({columns.last, width_ - 1, static_cast<int>(runs.size()) - 1});
     for (int x = first; x <= last; ++x) {
-        const std::uint64_t bit = std::uint64_t{1} << (x % 64);
-        const int to = std::min(runs[static_cast<std::size_t>(x)].last, height_ - 1);
-        for (int y = std::max(runs[static_cast<std::size_t>(x)].first, 0); y <= to; ++y) {
-            bits_[row_start(y) + static_cast<std::size_t>(x) / 64] |= bit;
+        cover_column(x, runs[static_cast<std::size_t>(x)].first,
+                     runs[static_cast<std::size_t>(x)].last);
+    }
+}
+
+bool CoveredPixels::column_covers(int x, int first, int last) const {
+    first = std::max(first, 0);
+    last = std::min(last, height_ - 1);
+    if (first > last) {
+        return true;
+    }
+    const std::uint64_t* column = bits_.data() + static_cast<std::size_t>(x) * words_;
+    for (int w = first / 64; w <= last / 64; ++w) {
+        const std::uint64_t wanted =
+            bits_between(w == first / 64 ? first % 64 : 0, w == last / 64 ? last % 64 : 63);
+        if ((column[w] & wanted) != wanted) {
+            return false;
         }
+    }
+    return true;
+}
+
+void CoveredPixels::cover_column(int x, int first, int last) {
+    first = std::max(first, 0);
+    last = std::min(last, height_ - 1);
+    std::uint64_t* column = bits_.data() + static_cast<std::size_t>(x) * words_;
+    for (int w = first / 64; w <= last / 64 && first <= last; ++w) {
+        column[w] |=
+            bits_between(w == first / 64 ? first % 64 : 0, w == last / 64 ? last % 64 : 63);
     }
 }
 

@@ -26,14 +26,14 @@ class CoveredPixels {
     void cover(std::span<const ColumnRun> runs, ColumnSpan columns);
 
   private:
-    bool covered(int x, int y) const {
-        return (bits_[row_start(y) + static_cast<std::size_t>(x) / 64] >> (x % 64) & 1) != 0;
-    }
-    std::size_t row_start(int y) const { return static_cast<std::size_t>(y) * words_; }
+    // Whether rows first to last of column x are all covered, or (`set`) covers them.
+    bool column_covers(int x, int first, int last) const;
+    void cover_column(int x, int first, int last);
 
     int width_ = 0;
     int height_ = 0;
-    std::size_t words_ = 0;  // per row
+    // Column by column, since a curve covers a run of rows in each column.
+    std::size_t words_ = 0;  // per column
     std::vector<std::uint64_t> bits_;
 };
 

@@ -165,7 +165,8 @@ void CurveLayer::resolve_column(int x) {
     // The curves below consumed_[x] were resolved by an earlier composite of this column: each
     // name tag composites its columns between two curves, and there may be thousands of both.
     for (std::size_t curve = colours_.size(); curve-- > consumed_[static_cast<std::size_t>(x)];) {
-        ColumnRun& slot = runs_[curve * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
+        ColumnRun& slot =
+            runs_[curve * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
         const ColumnRun run = slot;
         slot = ColumnRun{};
         const int first = std::max(run.first, 0);
@@ -175,8 +176,9 @@ void CurveLayer::resolve_column(int x) {
         }
         // The first covered rows that reach the run; with thousands of curves most runs lie
         // wholly under the curves above them.
-        const auto from = std::lower_bound(covered_.begin(), covered_.end(), first,
-                                           [](const ColumnRun& c, int row) { return c.last < row; });
+        const auto from =
+            std::lower_bound(covered_.begin(), covered_.end(), first,
+                             [](const ColumnRun& c, int row) { return c.last < row; });
         if (from != covered_.end() && from->first <= first && from->last >= last) {
             continue;
         }

@@ -68,7 +68,7 @@ class CurveLayer {
     std::vector<std::uint32_t> colours_;  // per curve added, bottom first
     int pending_first_ = 0;               // columns that may still hold runs
     int pending_last_ = -1;
-    std::vector<ColumnRun> runs_;              // run of curve i in column x at i * width_ + x
+    std::vector<ColumnRun> runs_;        // run of curve i in column x at i * width_ + x
     std::vector<std::size_t> consumed_;  // per column: curves below this index are resolved
     // Scratch of resolve_column and composite_into, kept to spare allocations per frame.
     std::vector<ColumnRun> covered_;

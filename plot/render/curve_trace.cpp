@@ -179,7 +179,9 @@ ColumnSpan trace_curve(const std::vector<Point>& points, int line_width, int wid
     }
     const auto [lowest, highest] = std::minmax_element(
         points.begin(), points.end(), [](const Point& a, const Point& b) { return a.x < b.x; });
-    const auto column = [&](double x) { return static_cast<int>(std::clamp(x, -margin, width + margin)); };
+    const auto column = [&](double x) {
+        return static_cast<int>(std::clamp(x, -margin, width + margin));
+    };
     return {std::max(column(lowest->x) - line_width - 2, 0),
             std::min(column(highest->x) + line_width + 2, width - 1)};
 }

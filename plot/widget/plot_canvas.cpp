@@ -17,6 +17,9 @@ namespace {
 const QColor gray12(31, 31, 31);
 constexpr int name_tag_share = 4;
 constexpr std::size_t curves_per_composite = 64;
+// Traces kept from finding what is seen to drawing it: 16 MB; curves past that are traced again.
+constexpr std::size_t most_traced_runs = 2 << 20;
+constexpr std::size_t no_trace = static_cast<std::size_t>(-1);
 
 QColor colour_of(const CanvasItem& item) {
     return QColor::fromString(item.colour);
@@ -156,11 +159,15 @@ void PlotCanvas::render(QPainter& painter, const PixelRaster& raster, qreal rati
 
     const QFontMetricsF metrics(font());
     const qreal text_middle = (metrics.ascent() - metrics.descent()) / 2;
+    const qreal text_top = text_middle - metrics.ascent();
     // A series' name tag (the texts anchored east) takes at most a quarter of the width, so that
     // no label can cover the curves.
     const int most_tag_width = width() / name_tag_share;
-    for (const auto& [id, item] : items_.stacked()) {
-        if (item.points.empty()) {
+    find_seen(ratio, curve_width, text_top, most_tag_width, raster.width, raster.height);
+    const auto& stacked = items_.stacked();
+    for (std::size_t i = 0; i < stacked.size(); ++i) {
+        const CanvasItem& item = stacked[i].second;
+        if (!seen_[i]) {
             continue;
         }
         // Curves pile up in the layer. An item of another kind first has them composited in the
@@ -188,20 +195,18 @@ void PlotCanvas::render(QPainter& painter, const PixelRaster& raster, qreal rati
                 const qreal left = tag ? first.x() - text.advance : first.x();
                 composite(column_of(left * ratio) - 2,
                           column_of((left + text.advance) * ratio) + 2);
-                const QPointF top_left(left, first.y() + text_middle - metrics.ascent());
+                const QPointF top_left(left, first.y() + text_top);
                 painter.drawImage(top_left, text.image);
                 break;
             }
             case CanvasItem::Kind::curve: {
-                const std::vector<Point>* points = &item.points;
-                if (ratio != 1) {
-                    scaled_points_.clear();
-                    for (const Point& p : item.points) {
-                        scaled_points_.push_back({p.x * ratio, p.y * ratio});
-                    }
-                    points = &scaled_points_;
+                if (trace_of_[i] != no_trace) {
+                    curves_.add(std::span<const ColumnRun>(traced_).subspan(
+                                    trace_of_[i], static_cast<std::size_t>(raster.width)),
+                                trace_columns_[i], colour_of(item).rgb());
+                } else {
+                    curves_.add(device_points(item, ratio), colour_of(item).rgb(), curve_width);
                 }
-                curves_.add(*points, colour_of(item).rgb(), curve_width);
                 // Thousands of curves between two other items would hold their runs, megabytes,
                 // until the next of those: every so many go down at once.
                 if (curves_.curves() >= curves_per_composite) composite(0, raster.width - 1);
@@ -211,6 +216,106 @@ void PlotCanvas::render(QPainter& painter, const PixelRaster& raster, qreal rati
     }
     composite(0, raster.width - 1);
     texts_.end_frame();
+}
+
+void PlotCanvas::find_seen(qreal ratio, int curve_width, qreal text_top, int most_tag_width,
+                           int raster_width, int raster_height) {
+    const auto& stacked = items_.stacked();
+    seen_.assign(stacked.size(), 0);
+    trace_of_.assign(stacked.size(), no_trace);
+    trace_columns_.resize(stacked.size());
+    traced_.clear();
+    covered_.reset(raster_width, raster_height);
+    const auto width = static_cast<std::size_t>(raster_width);
+    // Caps and the band across a steep segment reach this far beyond a curve's points.
+    const int curve_reach = curve_width + 2;
+    for (std::size_t i = stacked.size(); i-- > 0;) {
+        const CanvasItem& item = stacked[i].second;
+        if (item.points.empty()) {
+            continue;
+        }
+        switch (item.kind) {
+            case CanvasItem::Kind::line: {
+                seen_[i] = 1;
+                const Point& a = item.points.front();
+                const Point& b = item.points.back();
+                if (a.y == b.y && ratio == 1) {
+                    covered_.cover_row(column_of(a.y), column_of(std::min(a.x, b.x)),
+                                       column_of(std::max(a.x, b.x)));
+                }
+                break;
+            }
+            case CanvasItem::Kind::text: {
+                const bool tag = item.anchor == CanvasItem::Anchor::east;
+                const std::optional<QSizeF> most =
+                    texts_.most_size(item.text, tag ? most_tag_width : 0);
+                if (!tag || !most) {
+                    seen_[i] = 1;
+                    break;
+                }
+                // The picture ends at the anchor, two device pixels wider than the text and as
+                // much taller; a pixel more on each side for where a painter rounds it to.
+                const Point& at = item.points.front();
+                const int left = column_of((at.x - most->width()) * ratio) - 1;
+                const int top = column_of((at.y + text_top) * ratio) - 1;
+                const int right = column_of(at.x * ratio) + 3;
+                const int bottom = column_of((at.y + text_top + most->height()) * ratio) + 3;
+                seen_[i] = !covered_.covers(left, top, right, bottom);
+                break;
+            }
+            case CanvasItem::Kind::curve: {
+                const std::vector<Point>& points = device_points(item, ratio);
+                if (points.size() < 2) {
+                    break;
+                }
+                const auto [lowest, highest] =
+                    std::minmax_element(points.begin(), points.end(),
+                                        [](const Point& a, const Point& b) { return a.y < b.y; });
+                if (covered_.covers(column_of(points.front().x) - curve_reach,
+                                    column_of(lowest->y) - curve_reach,
+                                    column_of(points.back().x) + curve_reach,
+                                    column_of(highest->y) + curve_reach)) {
+                    break;
+                }
+                const bool kept = traced_.size() + width <= most_traced_runs;
+                const std::size_t start = kept ? traced_.size() : 0;
+                if (!kept) {
+                    trace_scratch_.assign(width, ColumnRun{});
+                }
+                std::vector<ColumnRun>& runs = kept ? traced_ : trace_scratch_;
+                if (kept) {
+                    traced_.resize(start + width);
+                }
+                const std::span<ColumnRun> trace = std::span<ColumnRun>(runs).subspan(start, width);
+                const ColumnSpan columns =
+                    trace_curve(points, curve_width, raster_width, raster_height, trace.data());
+                if (covered_.covers(trace, columns)) {
+                    if (kept) {
+                        traced_.resize(start);
+                    }
+                    break;
+                }
+                seen_[i] = 1;
+                covered_.cover(trace, columns);
+                if (kept) {
+                    trace_of_[i] = start;
+                    trace_columns_[i] = columns;
+                }
+                break;
+            }
+        }
+    }
+}
+
+const std::vector<Point>& PlotCanvas::device_points(const CanvasItem& item, qreal ratio) {
+    if (ratio == 1) {
+        return item.points;
+    }
+    scaled_points_.clear();
+    for (const Point& p : item.points) {
+        scaled_points_.push_back({p.x * ratio, p.y * ratio});
+    }
+    return scaled_points_;
 }
 
 void PlotCanvas::changeEvent(QEvent* event) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "canvas_items.h"
+#include "covered_pixels.h"
 #include "curve_layer.h"
 #include "read_out_view.h"
 #include "text_pictures.h"
@@ -46,6 +47,15 @@ class PlotCanvas : public QWidget {
     // device pixels to a pixel.
     void render(QPainter& painter, const PixelRaster& raster, qreal ratio);
 
+    // Finds which items can be seen, from the top one down: an item all of whose pixels lie under
+    // opaque pixels of items above it is left out of the frame, so that with thousands of
+    // series only the ones in sight cost drawing and text pictures. Keeps the traces of the
+    // curves seen, as far as `most_traced_runs` allows.
+    void find_seen(qreal ratio, int curve_width, qreal text_top, int most_tag_width,
+                   int raster_width, int raster_height);
+    // `item`'s points in device pixels.
+    const std::vector<Point>& device_points(const CanvasItem& item, qreal ratio);
+
     const CanvasItems& items_;
     QImage image_;  // the frame, where it cannot be drawn in place
     CurveLayer curves_;
@@ -53,6 +63,12 @@ class PlotCanvas : public QWidget {
     bool stale_ = true;
     TextPictures texts_;
     std::vector<Point> scaled_points_;  // a curve in device pixels, on high-density screens
+    CoveredPixels covered_;
+    std::vector<char> seen_;                 // per stacked item
+    std::vector<ColumnRun> traced_;          // the traces of seen curves, a raster's width each
+    std::vector<std::size_t> trace_of_;      // per stacked item: where its trace starts, or none
+    std::vector<ColumnSpan> trace_columns_;  // per stacked item: the columns of its trace
+    std::vector<ColumnRun> trace_scratch_;   // a trace not kept
     std::optional<ReadOutView> read_out_;
 };
 

@@ -26,6 +26,7 @@ void TextPictures::set_font(const QFont& font) {
     scratch_pixels_ = nullptr;
     layouts_.clear();
     pictures_.clear();
+    kept_bytes_ = 0;
     font_ = font;
 }
 
@@ -33,24 +34,47 @@ const TextPictures::Picture& TextPictures::picture(const std::string& text,
                                                    const std::string& colour, int most_width,
                                                    qreal ratio) {
     std::string layout_key = std::to_string(most_width) + '\n' + text;
-    auto [at, added] = pictures_.try_emplace(colour + '\n' + layout_key);
-    Kept& kept = at->second;
-    kept.frame = frame_;
+    std::string key = colour + '\n' + layout_key;
+    const auto at = pictures_.find(key);
     // Made again after a move to a screen of another scale, to stay sharp there.
-    if (!added && kept.picture.image.devicePixelRatio() == ratio) return kept.picture;
-    const Layout& shaped = layout(std::move(layout_key), text, most_width);
-    kept.picture.advance = shaped.size.width();
-    const QSize size = (shaped.size * ratio).toSize() + QSize(2, 2);
-    QPainter* painter = scratch(size, ratio);
-    if (painter == nullptr) {
-        kept.picture.image = QImage();
-        return kept.picture;
+    if (at != pictures_.end()) {
+        at->second.frame = frame_;
+        if (at->second.picture.image.devicePixelRatio() == ratio) return at->second.picture;
+        kept_bytes_ -= static_cast<std::size_t>(at->second.picture.image.sizeInBytes());
     }
-    painter->setPen(QColor::fromString(colour));
-    painter->drawStaticText(QPointF(0, 0), shaped.text);
-    kept.picture.image = scratch_.copy(QRect(QPoint(0, 0), size));
-    kept.picture.image.setDevicePixelRatio(ratio);
+    Picture made;
+    const Layout& shaped = layout(std::move(layout_key), text, most_width);
+    made.advance = shaped.size.width();
+    const QSize size = (shaped.size * ratio).toSize() + QSize(2, 2);
+    if (QPainter* painter = scratch(size, ratio)) {
+        painter->setPen(QColor::fromString(colour));
+        painter->drawStaticText(QPointF(0, 0), shaped.text);
+        made.image = scratch_.copy(QRect(QPoint(0, 0), size));
+        made.image.setDevicePixelRatio(ratio);
+    }
+    const auto bytes = static_cast<std::size_t>(made.image.sizeInBytes());
+    if (at != pictures_.end()) {
+        kept_bytes_ += bytes;
+        at->second.picture = std::move(made);
+        return at->second.picture;
+    }
+    // Thousands of name tags can show at once, before curves come over them: past a budget
+    // their pictures are made for the frame and not kept.
+    if (kept_bytes_ + bytes > most_kept_bytes) {
+        passing_ = std::move(made);
+        return passing_;
+    }
+    kept_bytes_ += bytes;
+    Kept& kept = pictures_.emplace(std::move(key), Kept{std::move(made), frame_}).first->second;
     return kept.picture;
+}
+
+std::optional<QSizeF> TextPictures::most_size(const std::string& text, int most_width) const {
+    if (most_width <= 0 || !laid_out_as_measured(text)) {
+        return std::nullopt;
+    }
+    // One line, cut by a measure that rounds to whole pixels: a pixel of slack each way.
+    return QSizeF(most_width + 1, QFontMetricsF(font_).height() + 1);
 }
 
 const TextPictures::Layout& TextPictures::layout(std::string key, const std::string& text,
@@ -111,7 +135,12 @@ void TextPictures::end_frame() {
     painter_.reset();
     scratch_ = QImage();
     scratch_pixels_ = nullptr;
-    std::erase_if(pictures_, [this](const auto& entry) { return entry.second.frame != frame_; });
+    std::erase_if(pictures_, [this](const auto& entry) {
+        if (entry.second.frame == frame_) return false;
+        kept_bytes_ -= static_cast<std::size_t>(entry.second.picture.image.sizeInBytes());
+        return true;
+    });
+    passing_ = Picture();
     std::erase_if(layouts_, [this](const auto& entry) { return entry.second.frame != frame_; });
     ++frame_;
 }

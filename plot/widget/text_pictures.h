@@ -7,6 +7,7 @@
 #include <QStaticText>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -31,14 +32,21 @@ class TextPictures {
 
     // `text` in `colour` ("#rrggbb"), shown as plain text, cut to `most_width` pixels with an
     // ellipsis when that is above 0, at `ratio` device pixels to a pixel. The picture is valid
-    // until end_frame.
+    // until the next call.
     const Picture& picture(const std::string& text, const std::string& colour, int most_width,
                            qreal ratio);
+
+    // A size that the picture of `text` cut to `most_width` does not pass, leaving out the two
+    // device pixels a picture has beyond its text, known without laying the text out: for
+    // printable ASCII cut to a width. None for other texts.
+    std::optional<QSizeF> most_size(const std::string& text, int most_width) const;
 
     // Drops what this frame did not ask for.
     void end_frame();
 
   private:
+    static constexpr std::size_t most_kept_bytes = 48 << 20;
+
     struct Layout {
         QStaticText text;
         QSizeF size;
@@ -59,6 +67,8 @@ class TextPictures {
     std::uint64_t frame_ = 1;
     std::unordered_map<std::string, Layout> layouts_;  // by width and text
     std::unordered_map<std::string, Kept> pictures_;   // by colour, width and text
+    std::size_t kept_bytes_ = 0;                       // what the pictures kept hold
+    Picture passing_;                                  // made but not kept
     QImage scratch_;  // for one frame: a text's picture can be large
     uchar* scratch_pixels_ = nullptr;
     std::unique_ptr<QPainter> painter_;

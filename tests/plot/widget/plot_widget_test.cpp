@@ -30,6 +30,7 @@
 #include "plot.h"
 #include "plot_canvas.h"
 #include "series_panel_list.h"
+#include "text_pictures.h"
 
 using vantrel::CanvasItem;
 using vantrel::Plot;
@@ -121,6 +122,55 @@ std::pair<int, int> device_span(const QImage& picture, double from, double to) {
     return {static_cast<int>(std::ceil(from * ratio)), static_cast<int>(std::floor(to * ratio))};
 }
 
+// What the canvas shows, drawn the slow way: every item of the plot, bottom first, each put
+// down before the next (a curve by a layer of its own), whether or not anything hides it.
+QImage every_item_drawn(const Plot& plot, const QWidget& canvas, qreal ratio) {
+    QImage image((QSizeF(canvas.size()) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(QColor(31, 31, 31));
+    const vantrel::PixelRaster raster{reinterpret_cast<std::uint32_t*>(image.bits()),
+                                      static_cast<int>(image.bytesPerLine() / 4), image.width(),
+                                      image.height()};
+    const QFontMetricsF metrics(canvas.font());
+    vantrel::TextPictures texts(canvas.font());
+    for (const auto& [id, item] : plot.model().items().stacked()) {
+        if (item.points.empty()) continue;
+        const QColor colour = QColor::fromString(item.colour);
+        const QPointF first(item.points.front().x, item.points.front().y);
+        const QPointF last(item.points.back().x, item.points.back().y);
+        if (item.kind == CanvasItem::Kind::curve) {
+            std::vector<vantrel::Point> points;
+            for (const vantrel::Point& p : item.points)
+                points.push_back({p.x * ratio, p.y * ratio});
+            vantrel::CurveLayer layer;
+            layer.reset(raster.width, raster.height);
+            layer.add(points, colour.rgb(), static_cast<int>(std::lround(2 * ratio)));
+            layer.composite_into(raster);
+        } else if (item.kind == CanvasItem::Kind::line && first.y() == last.y() && ratio == 1) {
+            const int row = static_cast<int>(std::floor(first.y()));
+            for (int x = std::max(0, static_cast<int>(std::floor(std::min(first.x(), last.x()))));
+                 x <= std::min<double>(raster.width - 1, std::floor(std::max(first.x(), last.x())));
+                 ++x) {
+                if (row >= 0 && row < raster.height) image.setPixel(x, row, colour.rgb());
+            }
+        } else if (item.kind == CanvasItem::Kind::line) {
+            QPainter painter(&image);
+            painter.setPen(QPen(colour, 1));
+            painter.drawLine(first, last);
+        } else {
+            const bool tag = item.anchor == CanvasItem::Anchor::east;
+            const vantrel::TextPictures::Picture& text =
+                texts.picture(item.text, item.colour, tag ? canvas.width() / 4 : 0, ratio);
+            const qreal left = tag ? first.x() - text.advance : first.x();
+            QPainter painter(&image);
+            painter.drawImage(QPointF(left, first.y() + (metrics.ascent() - metrics.descent()) / 2 -
+                                                metrics.ascent()),
+                              text.image);
+        }
+    }
+    return image;
+}
+
 QStringList lines_of(const std::string& text) {
     return QString::fromStdString(text).split('\n', Qt::SkipEmptyParts);
 }
@@ -147,6 +197,8 @@ class PlotWidgetTest : public QObject {
     void curvesLookLikeQtsWidePen();
     void everyCurveShowsUnderThoseAbove_data();
     void everyCurveShowsUnderThoseAbove();
+    void manySeriesShowAsEveryItemDrawn_data();
+    void manySeriesShowAsEveryItemDrawn();
     void staysUsableWhateverTheLabelsAndSeries_data();
     void staysUsableWhateverTheLabelsAndSeries();
     void sidePanelKeepsItsWidthFromRecordToRecord();
@@ -525,6 +577,53 @@ void PlotWidgetTest::everyCurveShowsUnderThoseAbove() {
         for (const int x : {canvas->width() / 4, canvas->width() / 2}) {
             QCOMPARE(colour_at(image, x, low_row), 0xcc6666u);
             QCOMPARE(colour_at(image, x, row), last);
+        }
+    }
+}
+
+void PlotWidgetTest::manySeriesShowAsEveryItemDrawn_data() {
+    QTest::addColumn<int>("series");
+    QTest::addColumn<int>("ticks");
+    QTest::addRow("3 series, history full") << 3 << 120;
+    QTest::addRow("300 series, just come") << 300 << 1;
+    QTest::addRow("300 series, history full") << 300 << 120;
+    QTest::addRow("3000 series, just come") << 3000 << 1;
+    QTest::addRow("3000 series, history a fifth full") << 3000 << 20;
+    QTest::addRow("3000 series, history full") << 3000 << 120;
+}
+
+// Thousands of curves and name tags lie over one another, as a register dump's do; the canvas
+// leaves out those hidden under the ones above, and shows what drawing every one would.
+void PlotWidgetTest::manySeriesShowAsEveryItemDrawn() {
+    QFETCH(int, series);
+    QFETCH(int, ticks);
+    ShownPlot fixture;
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    Plot& plot = fixture.plot;
+    for (int k = 0; k < ticks; ++k) {
+        std::string message;
+        for (int s = 0; s < series; ++s) {
+            const double value = 2048 + 1000 * std::sin(k * 0.05 + s * 0.7) + s;
+            message += "reg_" + std::to_string(s) + ": " +
+                       vantrel::format_shortest(std::round(value * 10) / 10) + "\n";
+        }
+        plot.set(message);
+        plot.plotloop();
+    }
+    plot.draw();
+    auto* canvas = plot.findChild<vantrel::PlotCanvas*>();
+    const QImage shown = picture_of(canvas);
+    const QImage expected = every_item_drawn(plot, *canvas, shown.devicePixelRatio());
+    QCOMPARE(shown.size(), expected.size());
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (shown.pixel(x, y) != expected.pixel(x, y)) {
+                QFAIL(qPrintable(QStringLiteral("pixel %1, %2 is %3, not %4")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(shown.pixel(x, y), 8, 16)
+                                     .arg(expected.pixel(x, y), 8, 16)));
+            }
         }
     }
 }

@@ -113,6 +113,8 @@ void TextPicturesTest::pictureIsTheTextAloneInItsColour_data() {
     QTest::addRow("other text a pixel wider than its room")
         << QList<Ask>{} << QList<Ask>{} << Ask{other, "#cc6666", room_of(other) - 1};
     QTest::addRow("markup") << QList<Ask>{} << QList<Ask>{} << Ask{"<i>x</i>", "#cc6666", 200};
+    QTest::addRow("a register's name")
+        << QList<Ask>{} << QList<Ask>{} << Ask{"reg_c350", "#cc6666", 197};
     QTest::addRow("grid label, never cut")
         << QList<Ask>{} << QList<Ask>{{"-1.5", "#aaaaaa", 0}} << Ask{"1e-09", "#aaaaaa", 0};
 }
@@ -148,6 +150,13 @@ void TextPicturesTest::pictureIsTheTextAloneInItsColour() {
         QVERIFY(shown.advance <= ask.most_width);
     }
     expect_tinted(shown.image, QColor(ask.colour));
+    // Where a size is promised without laying the text out, the picture keeps within it.
+    if (const std::optional<QSizeF> most =
+            pictures.most_size(ask.text.toStdString(), ask.most_width)) {
+        QVERIFY(shown.advance <= most->width());
+        QVERIFY(shown.image.width() - 2 <= most->width() * shown.image.devicePixelRatio());
+        QVERIFY(shown.image.height() - 2 <= most->height() * shown.image.devicePixelRatio());
+    }
 }
 
 QTEST_MAIN(TextPicturesTest)
