@@ -1,38 +1,19 @@
 #include "canvas_menu.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QMenu>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QWidget>
-#include <functional>
 #include <new>
-#include <optional>
 
 #include "history_csv.h"
+#include "whole_file.h"
 
 namespace vantrel {
-
-namespace {
-
-// Writes through a temporary file that replaces `path` only once it is complete, so a failure
-// leaves what was there. `write` gives the reason when its part fails; so does this.
-std::optional<QString> write_whole(const QString& path,
-                                   const std::function<std::optional<QString>(QSaveFile&)>& write) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    if (const std::optional<QString> reason = write(file)) {
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit()) return file.errorString();
-    return std::nullopt;
-}
-
-}  // namespace
 
 CanvasMenu::CanvasMenu(QWidget* canvas, std::function<ShownHistory()> shown)
     : QObject(canvas), canvas_(canvas), shown_(std::move(shown)) {
@@ -45,14 +26,22 @@ QImage CanvasMenu::picture() const {
 }
 
 bool CanvasMenu::save_image(const QImage& picture, const QString& path) {
-    const std::optional<QString> failure =
-        write_whole(path, [&picture](QSaveFile& file) -> std::optional<QString> {
-            QImageWriter writer(&file, "png");
-            if (writer.write(picture)) return std::nullopt;
-            return file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
-        });
-    if (failure) report(path, *failure);
-    return !failure;
+    // Encoded first, so that the file is written as the data is, and a failure of either is
+    // told in its own words.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(picture)) {
+        report(path, writer.errorString());
+        return false;
+    }
+    WholeFile file(path);
+    if (file.open() && file.write(std::string_view(png.constData(), png.size())) && file.commit()) {
+        return true;
+    }
+    report(path, file.reason());
+    return false;
 }
 
 void CanvasMenu::copy_image(const QImage& picture) {
@@ -60,17 +49,14 @@ void CanvasMenu::copy_image(const QImage& picture) {
 }
 
 bool CanvasMenu::export_data(const ShownHistory& shown, const QString& path) {
-    const std::optional<QString> failure =
-        write_whole(path, [&shown](QSaveFile& file) -> std::optional<QString> {
-            const bool written = write_history_csv(shown, [&file](std::string_view piece) {
-                return file.write(piece.data(), static_cast<qint64>(piece.size())) ==
-                       static_cast<qint64>(piece.size());
-            });
-            if (written) return std::nullopt;
-            return file.errorString();
-        });
-    if (failure) report(path, *failure);
-    return !failure;
+    WholeFile file(path);
+    if (file.open() &&
+        write_history_csv(shown, [&file](std::string_view piece) { return file.write(piece); }) &&
+        file.commit()) {
+        return true;
+    }
+    report(path, file.reason());
+    return false;
 }
 
 void CanvasMenu::open(const QPoint& at) {

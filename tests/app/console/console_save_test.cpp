@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -6,12 +7,15 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "console_view.h"
 #include "console_view_fixture.h"
+#include "file_size_limit.h"
 #include "text_file.h"
 
 using vantrel::ConsoleView;
@@ -114,6 +118,38 @@ class ConsoleSaveTest : public vantrel::testing::ConsoleViewFixture {
         QCOMPARE(file_bytes(good), QByteArray("kept: 1\nkept: 2\n"));
     }
 
+    void a_full_disk_tells_the_systems_reason_data() {
+        QTest::addColumn<bool>("replacing");
+        QTest::newRow("new file") << false;
+        QTest::newRow("replacing a file") << true;
+    }
+    // Three megabytes onto a disk that has room for one.
+    void a_full_disk_tells_the_systems_reason() {
+        QFETCH(bool, replacing);
+        const QString path = folder_->filePath(QStringLiteral("console.txt"));
+        if (replacing) QCOMPARE(vantrel::write_text_file(path, "old\n"), QString());
+        view_->append_records(std::vector<std::string>(3 * 1024, std::string(1023, 'x')));
+        QString box_text;
+        {
+            const vantrel::testing::FileSizeLimit limit(1024 * 1024);
+            QVERIFY(limit.is_set());
+            QTest::keyClick(view_.get(), Qt::Key_S, Qt::ControlModifier);
+            choose_file(path);
+            QMessageBox* box = nullptr;
+            QTRY_VERIFY((box = view_->findChild<QMessageBox*>(QStringLiteral("save_error"))) &&
+                        box->isVisible());
+            box_text = box->text();
+            box->accept();
+        }
+        QCOMPARE(box_text, QStringLiteral("Could not save to %1: %2")
+                               .arg(path, QString::fromLocal8Bit(std::strerror(EFBIG))));
+        QCOMPARE(QFile::exists(path), replacing);
+        if (replacing) QCOMPARE(file_bytes(path), QByteArray("old\n"));
+        // No temporary file left behind.
+        QCOMPARE(QDir(folder_->path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 replacing ? QStringList{QStringLiteral("console.txt")} : QStringList{});
+    }
+
     // Replacing a file goes through a temporary one: the old file stays whole until the new one is.
     void writing_replaces_a_file_whole() {
         const QString path = folder_->filePath(QStringLiteral("old.txt"));
@@ -128,13 +164,20 @@ class ConsoleSaveTest : public vantrel::testing::ConsoleViewFixture {
     }
 
   private:
-    // Picks `path` in the save dialog that is open and accepts it.
+    // Picks `path` in the save dialog that is open and accepts it, replacing a file there.
     void choose_file(const QString& path) {
         QFileDialog* dialog = nullptr;
         QTRY_VERIFY((dialog = view_->findChild<QFileDialog*>(QStringLiteral("save_dialog"))) &&
                     dialog->isVisible());
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
         dialog->selectFile(path);
+        // A file already there: the dialog asks whether to replace it, and the user says yes.
+        QTimer confirm;
+        connect(&confirm, &QTimer::timeout, [] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box && box->button(QMessageBox::Yes)) box->button(QMessageBox::Yes)->click();
+        });
+        if (QFile::exists(path)) confirm.start(10);
         static_cast<QDialog*>(dialog)->accept();  // as its Save button does
         QTRY_VERIFY(!view_->findChild<QFileDialog*>(QStringLiteral("save_dialog")));
     }

@@ -25,6 +25,7 @@
 #include "canvas_menu.h"
 #include "capture_stdout.h"
 #include "csv_reader.h"
+#include "file_size_limit.h"
 #include "number_format.h"
 #include "plot.h"
 #include "plot_canvas.h"
@@ -186,6 +187,8 @@ class CanvasMenuTest : public QObject {
     void exportedDataReadsBackAsTheShownHistory();
     void failedWriteShowsItsReason_data();
     void failedWriteShowsItsReason();
+    void fullDiskShowsTheSystemsReason_data();
+    void fullDiskShowsTheSystemsReason();
 };
 
 void CanvasMenuTest::offersItsThreeActions() {
@@ -317,6 +320,50 @@ void CanvasMenuTest::failedWriteShowsItsReason() {
     QCOMPARE(box.title, QString("Error"));
     QVERIFY2(box.text.contains(path) && box.text.contains(reason), qPrintable(box.text));
     QVERIFY(!QFile::exists(path));
+}
+
+void CanvasMenuTest::fullDiskShowsTheSystemsReason_data() {
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<bool>("replacing");
+    QTest::newRow("image, new file") << "image" << false;
+    QTest::newRow("image, replacing a file") << "image" << true;
+    QTest::newRow("data, new file") << "data" << false;
+    QTest::newRow("data, replacing a file") << "data" << true;
+}
+
+// A disk with room for a few bytes, less than the picture or the data takes.
+void CanvasMenuTest::fullDiskShowsTheSystemsReason() {
+    QFETCH(QString, what);
+    QFETCH(bool, replacing);
+    ShownPlot fixture;
+    tick(fixture.plot, "a: 1");
+    const QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(what == "image" ? "plot.png" : "plot.csv");
+    if (replacing) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        QCOMPARE(old.write("old"), qint64(3));
+    }
+    MessageBoxCatcher box;
+    bool written = true;
+    {
+        const vantrel::testing::FileSizeLimit limit(8);
+        QVERIFY(limit.is_set());
+        written = what == "image" ? fixture.menu()->save_image(fixture.menu()->picture(), path)
+                                  : fixture.menu()->export_data(fixture.plot.shown_history(), path);
+    }
+    QVERIFY(!written);
+    QCOMPARE(box.text, QString("Could not write %1: %2").arg(path, std::strerror(EFBIG)));
+    const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    if (replacing) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old"));
+        QCOMPARE(left, QStringList{QFileInfo(path).fileName()});
+    } else {
+        QCOMPARE(left, QStringList());
+    }
 }
 
 class ReadOutTest : public QObject {
