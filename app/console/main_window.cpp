@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -92,6 +93,13 @@ QHBoxLayout* centred_row(QVBoxLayout* rows) {
     return row;
 }
 
+// What the user types is what Run takes: the listed entries that begin with it are offered
+// below the field, but none replaces the text (an editable combo box completes "1" to "115200"
+// in place, selected, where Run takes it whole).
+void offer_without_completing(QComboBox& field) {
+    field.completer()->setCompletionMode(QCompleter::PopupCompletion);
+}
+
 }  // namespace
 
 MainWindow::MainWindow(PortScanner scan_ports, QWidget* parent)
@@ -126,6 +134,7 @@ void MainWindow::build_rows() {
     port_menu_->setInsertPolicy(QComboBox::NoInsert);
     port_menu_->setMinimumContentsLength(40);
     port_menu_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    offer_without_completing(*port_menu_);
     port_row->addWidget(port_menu_);
     auto* refresh = named(new QPushButton(QStringLiteral("Refresh"), main_frame), "refresh",
                           QStringLiteral("Refresh ports"));
@@ -141,6 +150,7 @@ void MainWindow::build_rows() {
     baud_menu_->setMinimumContentsLength(8);  // the highest rate, 10000000
     for (int rate : baudrates_)
         baud_menu_->addItem(QString::number(rate), rate);
+    offer_without_completing(*baud_menu_);
     baud_row->addWidget(baud_menu_);
     runbutton_ = named(new QPushButton(QStringLiteral("Run"), main_frame), "run",
                        QStringLiteral("Run or pause"));

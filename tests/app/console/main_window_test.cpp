@@ -1,5 +1,7 @@
+#include <QAbstractItemView>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -12,6 +14,7 @@
 
 #include "capture_stdout.h"
 #include "console_view.h"
+#include "device_speeds.h"
 #include "main_window.h"
 #include "main_window_fixture.h"
 #include "pseudo_terminal.h"
@@ -43,8 +46,69 @@ class MainWindowTest : public vantrel::testing::MainWindowFixture {
   private:
     QString console_text() { return widget<vantrel::ConsoleView>("console")->text(); }
 
+    // Selects the field's text and types `text` over it, as a user does.
+    static void type_into(QComboBox* field, const QString& text) {
+        // The field's completer comes into play with the focus.
+        field->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(field->window()));
+        field->setFocus();
+        QTRY_VERIFY(field->lineEdit()->hasFocus());
+        QTest::keyClick(field->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field->lineEdit(), text);
+    }
+
   private slots:
     void cleanup() { window_.reset(); }
+
+    void typed_text_is_what_the_port_gets_data() {
+        QTest::addColumn<bool>("type_port");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<long>("opened_at");
+        QTest::addColumn<QStringList>("offered");
+        // The listed rates are 9600 and 115200.
+        QTest::newRow("1") << false << QStringLiteral("1") << 1L << QStringList{"115200"};
+        QTest::newRow("11") << false << QStringLiteral("11") << 11L << QStringList{"115200"};
+        QTest::newRow("9") << false << QStringLiteral("9") << 9L << QStringList{"9600"};
+        QTest::newRow("1152") << false << QStringLiteral("1152") << 1152L << QStringList{"115200"};
+        QTest::newRow("2") << false << QStringLiteral("2") << 2L << QStringList{};
+        QTest::newRow("a listed port's start") << true << QString() << 9600L << QStringList{};
+    }
+    // A typed rate, or a typed path that a listed port's begins with, is not completed to the
+    // listed one.
+    void typed_text_is_what_the_port_gets() {
+        QFETCH(bool, type_port);
+        QFETCH(QString, rate);
+        QFETCH(long, opened_at);
+        QFETCH(QStringList, offered);
+        PseudoTerminal device;
+        const QString path = QString::fromStdString(device.device_path());
+        make_window({device.device_path() + "-other"});
+        if (type_port) {
+            type_into(widget<QComboBox>("port"), path);
+        } else {
+            use_port(device);
+        }
+        if (!rate.isEmpty()) {
+            auto* baud = widget<QComboBox>("baudrate");
+            type_into(baud, rate);
+            // The listed rates it begins are offered, below the field.
+            QCompleter* completer = baud->completer();
+            QTRY_COMPARE(completer->popup()->isVisible(), !offered.isEmpty());
+            QStringList shown;
+            for (int row = 0; row < completer->completionCount(); ++row) {
+                completer->setCurrentRow(row);
+                shown << completer->currentCompletion();
+            }
+            if (!offered.isEmpty()) QCOMPARE(shown, offered);
+            QCOMPARE(baud->currentText(), rate);
+        }
+        CaptureStdout out;
+        click("run");
+        QTRY_COMPARE(QString::fromStdString(out.text()),
+                     QStringLiteral("Connecting to %1 at %2 baud\n").arg(path).arg(opened_at));
+        QTRY_COMPARE(vantrel::testing::device_speeds(device.master()),
+                     (vantrel::testing::DeviceSpeeds{opened_at, opened_at}));
+    }
 
     void builds_rows_with_their_texts_and_defaults() {
         auto& window = make_window();

@@ -1,33 +1,16 @@
 #include <gtest/gtest.h>
 
-// The kernel's own termios, read here without the tool's help.
-#include <asm/termbits.h>
-#include <sys/ioctl.h>
-
 #include <string>
 
+#include "device_speeds.h"
 #include "pseudo_terminal.h"
 #include "serial_port.h"
 
 namespace vantrel {
 namespace {
 
-struct Speeds {
-    long input;
-    long output;
-    bool operator==(const Speeds&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Speeds& speeds) {
-    return out << "input " << speeds.input << ", output " << speeds.output;
-}
-
-// The line's speeds as the device's end (the master) reads them.
-Speeds speeds_seen_by_device(const PseudoTerminal& device) {
-    termios2 tio{};
-    EXPECT_EQ(::ioctl(device.master(), TCGETS2, &tio), 0);
-    return {static_cast<long>(tio.c_ispeed), static_cast<long>(tio.c_ospeed)};
-}
+using testing::device_speeds;
+using Speeds = testing::DeviceSpeeds;
 
 struct ReopenCase {
     const char* name;
@@ -47,10 +30,10 @@ TEST_P(Reopen, SetsBothSpeeds) {
     PseudoTerminal device;
     {
         SerialPort port(device.device_path(), GetParam().first);
-        EXPECT_EQ(speeds_seen_by_device(device), (Speeds{GetParam().first, GetParam().first}));
+        EXPECT_EQ(device_speeds(device.master()), (Speeds{GetParam().first, GetParam().first}));
     }
     SerialPort port(device.device_path(), GetParam().then);
-    EXPECT_EQ(speeds_seen_by_device(device), (Speeds{GetParam().then, GetParam().then}));
+    EXPECT_EQ(device_speeds(device.master()), (Speeds{GetParam().then, GetParam().then}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Reopen,
