@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "utf8.h"
+
 namespace vantrel {
 
-namespace {
+using utf8::is_continuation;
 
-bool is_continuation(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
+namespace {
 
 // Code points among eight bytes at `at`: the bytes but the continuation bytes (10xxxxxx). A
 // resize counts every line, so they are counted a word at a time.

@@ -2,25 +2,18 @@
 
 #include <algorithm>
 
+#include "utf8.h"
+
 namespace vantrel {
 
-namespace {
-
-// A byte's share of UTF-16 units: a lead byte of four starts a surrogate pair.
-std::size_t units_of(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    if ((byte & 0xC0) == 0x80) return 0;
-    return byte >= 0xF0 ? 2 : 1;
-}
-
-}  // namespace
+using utf8::utf16_units_of;
 
 void Utf16Index::update(std::string_view text) {
     for (; indexed_ < text.size(); ++indexed_) {
         if (indexed_ % step == 0 && indexed_ / step == units_before_.size()) {
             units_before_.push_back(units_);
         }
-        units_ += units_of(text[indexed_]);
+        units_ += utf16_units_of(text[indexed_]);
     }
 }
 
@@ -29,7 +22,7 @@ std::size_t Utf16Index::units_at(std::string_view text, std::size_t byte) const 
     const std::size_t block = std::min(byte / step, units_before_.size() - 1);
     std::size_t units = units_before_[block];
     for (std::size_t at = block * step; at < byte; ++at)
-        units += units_of(text[at]);
+        units += utf16_units_of(text[at]);
     return units;
 }
 
@@ -41,14 +34,14 @@ std::size_t Utf16Index::byte_at(std::string_view text, std::size_t units) const 
     std::size_t at = block * step;
     std::size_t counted = units_before_[block];
     // A block may begin inside a character, whose units are counted before it.
-    while (at < end && units_of(text[at]) == 0)
+    while (at < end && utf16_units_of(text[at]) == 0)
         ++at;
     while (at < end) {
-        const std::size_t width = units_of(text[at]);
+        const std::size_t width = utf16_units_of(text[at]);
         if (counted + width > units) break;
         counted += width;
         ++at;
-        while (at < end && units_of(text[at]) == 0)
+        while (at < end && utf16_units_of(text[at]) == 0)
             ++at;
     }
     return at;

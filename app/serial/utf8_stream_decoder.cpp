@@ -2,40 +2,12 @@
 
 #include <cstdint>
 
+#include "utf8.h"
+
 namespace vantrel {
 
-namespace {
-
-// Length of the sequence a lead byte starts, 0 when it cannot start one.
-int sequence_length(std::uint8_t lead) {
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
-// Whether `byte` may stand at position `index` (1..3) of a sequence led by `lead`. The narrower
-// ranges after E0, ED, F0 and F4 keep out overlong forms, surrogates and code points past U+10FFFF.
-bool valid_continuation(std::uint8_t lead, int index, std::uint8_t byte) {
-    if (index == 1) {
-        switch (lead) {
-            case 0xE0:
-                return byte >= 0xA0 && byte <= 0xBF;
-            case 0xED:
-                return byte >= 0x80 && byte <= 0x9F;
-            case 0xF0:
-                return byte >= 0x90 && byte <= 0xBF;
-            case 0xF4:
-                return byte >= 0x80 && byte <= 0x8F;
-            default:
-                break;
-        }
-    }
-    return byte >= 0x80 && byte <= 0xBF;
-}
-
-}  // namespace
+using utf8::sequence_length;
+using utf8::valid_continuation;
 
 std::string Utf8StreamDecoder::decode(std::string_view bytes) {
     // Only a character left over from the last read costs a copy of this one.

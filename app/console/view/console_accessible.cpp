@@ -7,6 +7,7 @@
 
 #include "console_view.h"
 #include "text_boundaries.h"
+#include "utf8.h"
 
 namespace vantrel {
 
@@ -15,17 +16,6 @@ namespace {
 // Around an offset a reader looks at most this far: a line of many megabytes is read in
 // windows, not copied whole for each question.
 constexpr std::size_t reach = 32 * 1024;
-
-bool is_continuation(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-std::size_t boundary_before(std::string_view text, std::size_t at) {
-    at = std::min(at, text.size());
-    while (at > 0 && at < text.size() && is_continuation(text[at]))
-        --at;
-    return at;
-}
 
 }  // namespace
 
@@ -142,8 +132,8 @@ QString ConsoleAccessible::span(int offset, QAccessible::TextBoundaryType bounda
     if (from > 0) from = line_start(from - 1);
     std::size_t to = line_end(at);
     if (to < text.size()) to = line_end(to);
-    from = boundary_before(text, std::max(from, at > reach ? at - reach : 0));
-    to = boundary_before(text, std::min(to, at + reach));
+    from = utf8::boundary_before(text, std::max(from, at > reach ? at - reach : 0));
+    to = utf8::boundary_before(text, std::min(to, at + reach));
     const QString window = QString::fromUtf8(text.data() + from, static_cast<qsizetype>(to - from));
     const int shift = units_at(from);
     const Around where = around < 0 ? Around::before : around > 0 ? Around::after : Around::at;

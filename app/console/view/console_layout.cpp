@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "row_estimate.h"
+#include "utf8.h"
 
 namespace vantrel {
 
@@ -19,32 +20,6 @@ constexpr std::uint64_t rows_per_piece = 128;
 // Longer lines of Latin-1 cells go through a text layout, so that finding a row's cells never
 // walks far.
 constexpr std::size_t longest_counted_line = 4096;
-
-bool is_continuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
-
-// UTF-16 code units in valid UTF-8 text.
-int utf16_length(std::string_view text) {
-    int units = 0;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (!is_continuation(byte)) units += byte >= 0xF0 ? 2 : 1;
-    }
-    return units;
-}
-
-// The byte offset in `text` where its first `units` UTF-16 code units end.
-std::size_t utf8_offset(std::string_view text, int units) {
-    std::size_t at = 0;
-    while (at < text.size() && units > 0) {
-        units -= static_cast<unsigned char>(text[at]) >= 0xF0 ? 2 : 1;
-        ++at;
-        while (at < text.size() && is_continuation(static_cast<unsigned char>(text[at])))
-            ++at;
-    }
-    return at;
-}
 
 }  // namespace
 
@@ -132,8 +107,8 @@ ConsoleLayout::Cells ConsoleLayout::cells(std::string_view line) const {
         // U+0080 to U+00FF take two bytes, 0xC2 or 0xC3 and one more.
         if (byte != 0xC2 && byte != 0xC3) return Cells::laid_out;
         if (at + 1 == body.size() || line.size() > longest_counted_line) return Cells::laid_out;
+        if (!utf8::is_continuation(body[at + 1])) return Cells::laid_out;
         const auto next = static_cast<unsigned char>(body[at + 1]);
-        if (!is_continuation(next)) return Cells::laid_out;
         if (cell_glyphs_[((byte & 0x1Fu) << 6) | (next & 0x3Fu)] == no_glyph)
             return Cells::laid_out;
         cells = Cells::code_points;
@@ -270,7 +245,8 @@ std::size_t ConsoleLayout::offset_at(long long row, double x) {
         const QTextLine text_line = layout.lineAt(sub_row);
         const int units = text_line.isValid() ? text_line.xToCursor(x) : 0;
         offset = text_.line_start(line) + piece.begin +
-                 utf8_offset(text.substr(piece.begin, piece.end - piece.begin), units);
+                 utf8::offset_of_utf16(text.substr(piece.begin, piece.end - piece.begin),
+                                       static_cast<std::size_t>(std::max(units, 0)));
     });
     return offset;
 }
@@ -292,7 +268,8 @@ std::uint64_t ConsoleLayout::row_of_offset(std::size_t offset) {
         const std::string_view part = text.substr(piece.begin, piece.end - piece.begin);
         const QTextLine text_line =
             layout_of(line, piece)
-                .lineForTextPosition(utf16_length(part.substr(0, within - piece.begin)));
+                .lineForTextPosition(
+                    static_cast<int>(utf8::utf16_length(part.substr(0, within - piece.begin))));
         row = piece.first_row + static_cast<std::uint64_t>(std::max(text_line.lineNumber(), 0));
     });
     return row;

@@ -4,25 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "utf8.h"
+
 namespace vantrel {
 
-namespace {
-
-bool is_continuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
-
-// UTF-16 code units in valid UTF-8 text.
-int utf16_length(std::string_view text) {
-    int units = 0;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (!is_continuation(byte)) units += byte >= 0xF0 ? 2 : 1;
-    }
-    return units;
-}
-
-}  // namespace
+using utf8::utf16_length;
 
 ConsolePainter::ConsolePainter(const ConsoleText& text, ConsoleLayout& layout)
     : text_(text), layout_(layout) {}
@@ -68,7 +54,7 @@ void ConsolePainter::paint(QPainter& painter, const QRect& area, const Place& pl
             std::size_t counted = 0;
             int units = 0;
             const auto units_at = [&](std::size_t offset) {
-                units += utf16_length(text.substr(counted, offset - counted));
+                units += static_cast<int>(utf16_length(text.substr(counted, offset - counted)));
                 counted = offset;
                 return units;
             };
@@ -88,8 +74,8 @@ void ConsolePainter::paint(QPainter& painter, const QRect& area, const Place& pl
             if (begin < end) {
                 const std::size_t from = begin - start - piece.begin;
                 QTextLayout::FormatRange range;
-                range.start = utf16_length(text.substr(0, from));
-                range.length = utf16_length(text.substr(from, end - begin));
+                range.start = static_cast<int>(utf16_length(text.substr(0, from)));
+                range.length = static_cast<int>(utf16_length(text.substr(from, end - begin)));
                 range.format.setBackground(highlights.palette.highlight());
                 range.format.setForeground(highlights.palette.highlightedText());
                 selections << range;
