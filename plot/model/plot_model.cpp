@@ -5,6 +5,7 @@
 #include "curve_points.h"
 #include "find_nice_range.h"
 #include "hue_to_hex.h"
+#include "keep_where.h"
 #include "number_format.h"
 #include "str_to_data.h"
 
@@ -21,25 +22,14 @@ TickResult PlotModel::tick(std::string_view message, std::ostream& out) {
     if (!change.removed.empty()) {
         // In one pass each: thousands of series may go at once.
         std::vector<ItemId> ids;
-        std::vector<bool> removed(series_items_.size(), false);
+        std::vector<bool> keep(series_items_.size(), true);
         for (const std::size_t i : change.removed) {
             ids.push_back(series_items_[i].curve);
             ids.push_back(series_items_[i].name_tag);
-            removed[i] = true;
+            keep[i] = false;
         }
         items_.remove(std::move(ids));
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < series_items_.size(); ++i) {
-            if (removed[i]) {
-                continue;
-            }
-            if (kept != i) {
-                series_items_[kept] = std::move(series_items_[i]);
-            }
-            ++kept;
-        }
-        series_items_.erase(series_items_.begin() + static_cast<std::ptrdiff_t>(kept),
-                            series_items_.end());
+        keep_where(keep, series_items_);
     }
     for (std::size_t i = series_items_.size(); i < table_.size(); ++i) {
         const ItemId curve_id = items_.add(curve_item());

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "keep_where.h"
 #include "parse_number.h"
 #include "physical_memory.h"
 #include "trim_space.h"
@@ -58,22 +59,11 @@ void SeriesTable::remove_missing(const PlotData& data, TableChange& change, std:
     for (const std::size_t i : change.removed) {
         out << "removed series: " << labels_[i] << std::endl;
     }
-    // Kept in one pass: thousands of series may go at once.
-    std::size_t kept = 0;
+    std::vector<bool> keep(labels_.size());
     for (std::size_t i = 0; i < labels_.size(); ++i) {
-        if (!wanted.contains(labels_[i])) {
-            continue;
-        }
-        if (kept != i) {
-            labels_[kept] = std::move(labels_[i]);
-            rows_[kept] = std::move(rows_[i]);
-            scales_[kept] = scales_[i];
-        }
-        ++kept;
+        keep[i] = wanted.contains(labels_[i]);
     }
-    labels_.resize(kept);
-    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(kept), rows_.end());
-    scales_.resize(kept);
+    keep_where(keep, labels_, rows_, scales_);
 }
 
 void SeriesTable::add_new(const PlotData& data, TableChange& change, std::ostream& out) {

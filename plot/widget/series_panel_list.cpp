@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "elided_label.h"
+#include "keep_where.h"
 #include "narrow_entry.h"
 
 namespace vantrel {
@@ -31,23 +32,11 @@ void SeriesPanelList::append(const QString& label, const QString& scale_text) {
 }
 
 void SeriesPanelList::remove(const std::vector<std::size_t>& indexes) {
-    std::vector<bool> dropped(labels_.size(), false);
+    std::vector<bool> keep(labels_.size(), true);
     for (const std::size_t i : indexes) {
-        dropped[i] = true;
+        keep[i] = false;
     }
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < labels_.size(); ++i) {
-        if (dropped[i]) {
-            continue;
-        }
-        if (kept != i) {
-            labels_[kept] = std::move(labels_[i]);
-            texts_[kept] = std::move(texts_[i]);
-        }
-        ++kept;
-    }
-    labels_.resize(kept);
-    texts_.resize(kept);
+    keep_where(keep, labels_, texts_);
     // The rows in view may now show other series.
     for (Row& row : rows_) {
         row.series = none;
