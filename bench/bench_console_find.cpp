@@ -1,8 +1,11 @@
 // Finding a reading that only the last of a million records, such as boards send, holds: a
-// needle whose first characters start every line, so most lines are candidates.
+// needle whose first characters start every line, so most lines are candidates. And needles of
+// a thousand and ten thousand characters pasted into the find bar over lines of the same
+// letter, where a search that compares the needle at every place takes seconds.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "console_text.h"
@@ -11,15 +14,17 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+using Milliseconds = std::chrono::duration<double, std::milli>;
+
 double best_ms(const std::string_view text, const char* needle, bool case_sensitive) {
     double best = 1e9;
     for (int pass = 0; pass < 5; ++pass) {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = Clock::now();
         vantrel::WrappedSearch search(vantrel::TextSearch(needle, case_sensitive),
                                       vantrel::WrappedSearch::Direction::forward, 0, text.size());
         const auto match = search.run(text);
-        const std::chrono::duration<double, std::milli> took =
-            std::chrono::steady_clock::now() - start;
+        const Milliseconds took = Clock::now() - start;
         if (!match || match->begin < text.size() - 20) {
             std::printf("%s: not found in the last line\n", needle);
             return 1e9;
@@ -28,6 +33,40 @@ double best_ms(const std::string_view text, const char* needle, bool case_sensit
     }
     std::printf("%s (%s): %.1f ms\n", needle, case_sensitive ? "case kept" : "case ignored", best);
     return best;
+}
+
+// This thread's CPU time, which other processes on a busy machine do not stretch.
+double thread_cpu_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+struct Sliced {
+    double whole_ms = 0;
+    double longest_step_cpu_ms = 0;
+};
+
+// The search as the find bar runs it, a step of work at a time, the clock read between steps.
+Sliced in_steps(const std::string_view text, const char* name, const std::string& needle,
+                bool case_sensitive) {
+    Sliced sliced;
+    const auto start = Clock::now();
+    vantrel::WrappedSearch search(vantrel::TextSearch(needle, case_sensitive),
+                                  vantrel::WrappedSearch::Direction::forward, 0, text.size());
+    for (bool over = false; !over;) {
+        const double step_start = thread_cpu_ms();
+        over = search.step(text, vantrel::WrappedSearch::step_work);
+        sliced.longest_step_cpu_ms =
+            std::max(sliced.longest_step_cpu_ms, thread_cpu_ms() - step_start);
+    }
+    sliced.whole_ms = Milliseconds(Clock::now() - start).count();
+    if (search.match()) std::printf("a match where there is none\n");
+    std::printf(name, needle.size() - 1);
+    std::printf(" (%s): %.1f ms, longest step %.2f ms of CPU\n",
+                case_sensitive ? "case kept" : "case ignored", sliced.whole_ms,
+                sliced.longest_step_cpu_ms);
+    return sliced;
 }
 
 }  // namespace
@@ -56,6 +95,28 @@ int main() {
     const double ignored = best_ms(all, "TEMP: -40.0 \xc2\xb0", false);
     std::printf("%.2f ms per MB with case ignored\n",
                 ignored / (static_cast<double>(all.size()) / 1e6));
+
+    std::string letters;
+    for (int line = 0; line < 10; ++line)
+        letters += std::string(100'000, 'N') + "\n";
+    Sliced worst;
+    for (const std::size_t length : {std::size_t{999}, std::size_t{9'999}}) {
+        const std::string run(length, 'N');
+        for (const bool case_sensitive : {true, false}) {
+            // The second compares from the needle's end, as a skipping search does.
+            for (const Sliced& sliced :
+                 {in_steps(letters, "%zu x N and #", run + "#", case_sensitive),
+                  in_steps(letters, "# and %zu x N", "#" + run, case_sensitive)}) {
+                worst.whole_ms = std::max(worst.whole_ms, sliced.whole_ms);
+                worst.longest_step_cpu_ms =
+                    std::max(worst.longest_step_cpu_ms, sliced.longest_step_cpu_ms);
+            }
+        }
+    }
+
     std::printf("target console_find_million_lines_ms: %.1f ms (goal <= 200 ms)\n",
                 std::max(kept, ignored));
+    std::printf("target console_find_long_needle_ms: %.1f ms (goal <= 50 ms)\n", worst.whole_ms);
+    std::printf("target console_find_long_needle_step_cpu_ms: %.2f ms (goal <= 2 ms)\n",
+                worst.longest_step_cpu_ms);
 }

@@ -22,8 +22,6 @@ namespace {
 
 // The GUI's time a search takes before records, keys and paints have their turn again.
 constexpr qint64 slice_ms = 8;
-// Bytes looked at between two looks at the clock: well under a millisecond's worth.
-constexpr std::size_t step_bytes = 128 * 1024;
 
 }  // namespace
 
@@ -201,7 +199,7 @@ void FindBar::go_on() {
     QElapsedTimer slice;
     slice.start();
     // The text is asked for anew each time: records may have grown it between slices.
-    while (!search_->step(console_->content().text(), step_bytes)) {
+    while (!search_->step(console_->content().text(), WrappedSearch::step_work)) {
         if (slice.elapsed() >= slice_ms) {
             QTimer::singleShot(0, this, [this, generation = generation_] {
                 if (generation == generation_ && search_) go_on();

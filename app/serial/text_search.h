@@ -1,11 +1,13 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "case_folding.h"
+#include "needle_matcher.h"
 
 namespace vantrel {
 
@@ -16,13 +18,10 @@ struct TextMatch {
     bool operator==(const TextMatch&) const = default;
 };
 
-// A code point's simple case folding, for Latin (ASCII, Latin-1, Latin Extended-A, -B and
-// Additional), Greek and Cyrillic; any other code point stands for itself.
-char32_t fold_case(char32_t code);
-
 // Finds a needle in UTF-8 text, its case ignored unless asked for. A match starts and ends at
 // character boundaries; bytes that are no valid UTF-8 are characters of their own, matched only by
-// themselves. An empty needle matches nothing.
+// themselves. An empty needle matches nothing. The time a search takes grows with the text it
+// reads, not with the needle's length times it.
 class TextSearch {
   public:
     TextSearch(std::string_view needle, bool case_sensitive);
@@ -41,19 +40,16 @@ class TextSearch {
                                            std::size_t floor = 0) const;
 
   private:
-    std::optional<TextMatch> exact_next(std::string_view text, std::size_t from,
-                                        std::size_t limit) const;
-    std::optional<TextMatch> exact_previous(std::string_view text, std::size_t before,
-                                            std::size_t floor) const;
-    // Where a folded match that starts at `at` ends, if one does.
-    std::optional<std::size_t> folded_end(std::string_view text, std::size_t at) const;
+    friend class TextScan;
 
     std::string needle_;
     bool case_sensitive_;
-    // The needle's characters, folded.
-    std::vector<char32_t> folded_;
-    // The bytes a folded match can start with.
-    std::array<bool, 256> first_bytes_{};
+    // How many characters the needle holds.
+    std::size_t characters_ = 0;
+    // The needle's bytes, their case folded unless it is kept, and the same backwards; shared by
+    // the copies a search hands around.
+    std::shared_ptr<const NeedleMatcher> forward_;
+    std::shared_ptr<const NeedleMatcher> backward_;
 };
 
 }  // namespace vantrel
