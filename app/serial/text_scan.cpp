@@ -133,6 +133,7 @@ void TextScan::fill(std::string_view text, std::size_t& work, std::size_t budget
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t mask = origins_.size() - 1;
     const std::size_t stop = forward ? std::min(reach_, text.size()) : bound_;
+    // Bytes read and folded bytes written alike, so that a step stays near its budget.
     const std::size_t room = std::min(chunk_bytes, budget > work ? budget - work : 1);
     std::size_t* origins = origins_.data();
     unsigned char* out = buffer_.data();
@@ -156,7 +157,8 @@ void TextScan::fill(std::string_view text, std::size_t& work, std::size_t budget
         filled += length;
         count += length;
         at = forward ? at + unit.length : at - unit.length;
-    } while (filled < room && (forward ? at < stop : at > stop));
+    } while (filled < room &&
+             (forward ? at < stop && at - at_ < room : at > stop && at_ - at < room));
     // The boundary after the chunk, where the next one starts.
     origins[count & mask] = at;
     work += forward ? at - at_ : at_ - at;

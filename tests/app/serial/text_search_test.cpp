@@ -140,6 +140,79 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"from_past_the_end", "foo", "foo", match_case, next, 99, TextMatch{0, 3}}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+std::string times(const std::string& piece, std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+// Foldings as Unicode's CaseFolding.txt gives them, from blocks beyond Latin, Greek and Cyrillic.
+INSTANTIATE_TEST_SUITE_P(
+    Unicode, FindsInText,
+    testing::Values(
+        Case{"greek_extended", "x \xe1\xbc\x80", "\xe1\xbc\x88", any_case, next, 0,
+             TextMatch{2, 5}},
+        Case{"armenian",
+             "\xd5\xa1"
+             "b",
+             "\xd4\xb1"
+             "B",
+             any_case, next, 0, TextMatch{0, 3}},
+        Case{"georgian_changes_its_lead_byte", "- \xe2\xb4\x80", "\xe1\x82\xa0", any_case, next, 0,
+             TextMatch{2, 5}},
+        Case{"fullwidth", "\xef\xbd\x81\xef\xbc\xa1", "\xef\xbc\xa1\xef\xbd\x81", any_case,
+             previous, 6, TextMatch{0, 6}},
+        Case{"circled", "(\xe2\x92\xb6)", "\xe2\x93\x90", any_case, next, 0, TextMatch{1, 4}},
+        Case{"roman_numeral", "\xe2\x85\xbb", "\xe2\x85\xab", any_case, next, 0, TextMatch{0, 3}},
+        Case{"four_bytes", "a\xf0\x90\x90\x80", "\xf0\x90\x90\xa8", any_case, next, 0,
+             TextMatch{1, 5}},
+        Case{"small_cherokee_folds_to_capital", "\xe1\x8e\xa0", "\xea\xad\xb0", any_case, next, 0,
+             TextMatch{0, 3}},
+        Case{"capital_sharp_s",
+             "Stra\xc3\x9f"
+             "e",
+             "STRA\xe1\xba\x9e"
+             "E",
+             any_case, next, 0, TextMatch{0, 7}},
+        Case{"dotted_capital_i_stays_apart", "\xc4\xb0", "i", any_case, next, 0, std::nullopt},
+        Case{"no_folding_when_case_matches", "\xe2\x85\xbb", "\xe2\x85\xab", match_case, next, 0,
+             std::nullopt}),
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+const std::string kelvin = "\xe2\x84\xaa";
+const std::string letters = times(times("N", 3'000) + "\n", 3);
+
+// Needles of a thousand characters and more: runs of one letter, needles longer than the parts a
+// search folds at a time, and folded ones longer or shorter in bytes than the text they match.
+INSTANTIATE_TEST_SUITE_P(
+    LongNeedles, FindsInText,
+    testing::Values(Case{"run_then_hash", times("N", 5'000) + "#", times("N", 999) + "#",
+                         match_case, previous, 5'001, TextMatch{4'001, 5'001}},
+                    Case{"run_then_hash_any_case", times("N", 5'000) + "#", times("n", 999) + "#",
+                         any_case, next, 0, TextMatch{4'001, 5'001}},
+                    Case{"hash_then_run", "#" + times("N", 5'000), "#" + times("N", 999),
+                         match_case, next, 1, TextMatch{0, 1'000}},
+                    Case{"hash_then_run_any_case", "#" + times("N", 5'000), "#" + times("n", 999),
+                         any_case, previous, 5'001, TextMatch{0, 1'000}},
+                    Case{"run_then_hash_nowhere", letters, times("N", 999) + "#", match_case, next,
+                         4'000, std::nullopt},
+                    Case{"run_then_hash_nowhere_any_case", letters, times("N", 999) + "#", any_case,
+                         previous, 4'000, std::nullopt},
+                    Case{"folded_wider_than_the_text_holds", "x" + times("\xc3\x84", 2'000),
+                         times("\xc3\xa4", 2'000), any_case, next, 0, TextMatch{1, 4'001}},
+                    Case{"folded_wider_backwards", "x" + times("\xc3\x84", 2'000),
+                         times("\xc3\xa4", 2'000), any_case, previous, 4'001, TextMatch{1, 4'001}},
+                    Case{"folded_narrower_than_the_text_holds", "ab" + times(kelvin, 600),
+                         times("k", 600), any_case, next, 0, TextMatch{2, 1'802}},
+                    Case{"folded_narrower_backwards", "ab" + times(kelvin, 600), times("K", 600),
+                         any_case, previous, 1'802, TextMatch{2, 1'802}},
+                    Case{"overlapping", times("ab", 3'000), times("ab", 1'000) + "a", any_case,
+                         next, 1, TextMatch{2, 2'003}},
+                    Case{"overlapping_backwards", times("ab", 3'000), times("AB", 1'000) + "A",
+                         any_case, previous, 6'000, TextMatch{3'998, 5'999}}),
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
 // The characters of every length and case that the folding joins, and bytes that are no UTF-8.
 const std::vector<std::string> pieces{
     "a",        "A",        "s",        "S",        "\xc5\xbf",         "\xc3\xa4",     "\xc3\x84",
@@ -226,6 +299,79 @@ TEST(TextSearch, KeepsToWhereAMatchMayStart) {
         EXPECT_EQ(search.find_next(text, 1, 3), std::nullopt);
         EXPECT_EQ(search.find_previous(text, 4, 1), (TextMatch{3, 6}));
         EXPECT_EQ(search.find_previous(text, 3, 1), std::nullopt);
+    }
+}
+
+// Needles that repeat themselves, over texts that repeat them with slips, of more than one part
+// folded at a time: going from match to match finds what a character by character reading does.
+TEST(TextSearch, FindsRepeatingNeedlesAsACharacterByCharacterReadingDoes) {
+    const std::vector<std::string> few{"N", "n", "#", "\xe2\x84\xaa", "k", "\xc3\x84", "\xff"};
+    std::mt19937 random(23);
+    std::uniform_int_distribution<std::size_t> pick(0, few.size() - 1);
+    for (int round = 0; round < 60; ++round) {
+        std::vector<std::string> period(1 + round % 3);
+        for (auto& piece : period)
+            piece = few[pick(random)];
+        std::vector<std::string> needle_pieces;
+        for (std::size_t k = 0; k < 10 + static_cast<std::size_t>(round) % 30; ++k)
+            needle_pieces.push_back(period[k % period.size()]);
+        needle_pieces.push_back(few[pick(random)]);
+        std::vector<std::string> text_pieces;
+        for (std::size_t k = 0; k < 1'500; ++k)
+            text_pieces.push_back(pick(random) == 0 ? few[pick(random)]
+                                                    : period[k % period.size()]);
+        std::string text;
+        std::string needle;
+        for (const auto& piece : text_pieces)
+            text += piece;
+        for (const auto& piece : needle_pieces)
+            needle += piece;
+        for (const bool case_sensitive : {true, false}) {
+            const TextSearch search(needle, case_sensitive);
+            std::vector<TextMatch> forward;
+            for (auto match = search.find_next(text, 0); match;
+                 match = search.find_next(text, match->begin + 1))
+                forward.push_back(*match);
+            std::vector<TextMatch> backward;
+            for (auto match = search.find_previous(text, text.size()); match;
+                 match = search.find_previous(text, match->begin))
+                backward.insert(backward.begin(), *match);
+            const std::vector<TextMatch> expected =
+                every_match(text_pieces, needle_pieces, case_sensitive);
+            ASSERT_EQ(forward, expected) << "round " << round << " case " << case_sensitive;
+            ASSERT_EQ(backward, expected) << "round " << round << " case " << case_sensitive;
+        }
+    }
+}
+
+// However long the needle and whatever repeats in it, a step does the work it is given and a
+// little more (a byte's steps back in the needle, a character's bytes), and the whole search
+// reads the text a few times: comparing the needle again at each place that starts like it did
+// the needle's length times the text's.
+TEST(WrappedSearch, StepsDoTheWorkTheyAreGivenWhateverTheNeedle) {
+    constexpr std::size_t slack = 64;
+    const std::string text = times(times("N", 10'000) + "\n", 10);
+    const std::string run = times("N", 999);
+    for (const std::string& needle :
+         {run + "#", "#" + run, run + "n#", times("n", 9'999) + "#", times("Nn", 500) + "#"}) {
+        for (const bool case_sensitive : {true, false}) {
+            for (const Direction direction : {next, previous}) {
+                for (const std::size_t budget :
+                     {std::size_t{1}, std::size_t{64}, std::size_t{4096}}) {
+                    WrappedSearch search(TextSearch(needle, case_sensitive), direction,
+                                         text.size() / 2, text.size());
+                    for (bool over = false; !over;) {
+                        const std::size_t before = search.work_done();
+                        over = search.step(text, budget);
+                        ASSERT_LE(search.work_done() - before, budget + slack)
+                            << needle.substr(0, 3) << " in steps of " << budget;
+                    }
+                    EXPECT_EQ(search.match(), std::nullopt);
+                    EXPECT_LE(search.work_done(), 8 * (text.size() + needle.size()))
+                        << needle.substr(0, 3) << " case " << case_sensitive;
+                }
+            }
+        }
     }
 }
 
