@@ -3,7 +3,6 @@
 // a thousand and ten thousand characters pasted into the find bar over lines of the same
 // letter, where a search that compares the needle at every place takes seconds.
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -14,27 +13,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using Milliseconds = std::chrono::duration<double, std::milli>;
-
-double best_ms(const std::string_view text, const char* needle, bool case_sensitive) {
-    double best = 1e9;
-    for (int pass = 0; pass < 5; ++pass) {
-        const auto start = Clock::now();
-        vantrel::WrappedSearch search(vantrel::TextSearch(needle, case_sensitive),
-                                      vantrel::WrappedSearch::Direction::forward, 0, text.size());
-        const auto match = search.run(text);
-        const Milliseconds took = Clock::now() - start;
-        if (!match || match->begin < text.size() - 20) {
-            std::printf("%s: not found in the last line\n", needle);
-            return 1e9;
-        }
-        best = std::min(best, took.count());
-    }
-    std::printf("%s (%s): %.1f ms\n", needle, case_sensitive ? "case kept" : "case ignored", best);
-    return best;
-}
-
 // This thread's CPU time, which other processes on a busy machine do not stretch.
 double thread_cpu_ms() {
     timespec now{};
@@ -42,8 +20,28 @@ double thread_cpu_ms() {
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
+// The best of five whole searches, in CPU time.
+double best_ms(const std::string_view text, const char* needle, bool case_sensitive) {
+    double best = 1e9;
+    for (int pass = 0; pass < 5; ++pass) {
+        const double start = thread_cpu_ms();
+        vantrel::WrappedSearch search(vantrel::TextSearch(needle, case_sensitive),
+                                      vantrel::WrappedSearch::Direction::forward, 0, text.size());
+        const auto match = search.run(text);
+        const double took = thread_cpu_ms() - start;
+        if (!match || match->begin < text.size() - 20) {
+            std::printf("%s: not found in the last line\n", needle);
+            return 1e9;
+        }
+        best = std::min(best, took);
+    }
+    std::printf("%s (%s): %.1f ms of CPU\n", needle, case_sensitive ? "case kept" : "case ignored",
+                best);
+    return best;
+}
+
 struct Sliced {
-    double whole_ms = 0;
+    double whole_cpu_ms = 0;
     double longest_step_cpu_ms = 0;
 };
 
@@ -51,7 +49,7 @@ struct Sliced {
 Sliced in_steps(const std::string_view text, const char* name, const std::string& needle,
                 bool case_sensitive) {
     Sliced sliced;
-    const auto start = Clock::now();
+    const double start = thread_cpu_ms();
     vantrel::WrappedSearch search(vantrel::TextSearch(needle, case_sensitive),
                                   vantrel::WrappedSearch::Direction::forward, 0, text.size());
     for (bool over = false; !over;) {
@@ -60,11 +58,11 @@ Sliced in_steps(const std::string_view text, const char* name, const std::string
         sliced.longest_step_cpu_ms =
             std::max(sliced.longest_step_cpu_ms, thread_cpu_ms() - step_start);
     }
-    sliced.whole_ms = Milliseconds(Clock::now() - start).count();
+    sliced.whole_cpu_ms = thread_cpu_ms() - start;
     if (search.match()) std::printf("a match where there is none\n");
     std::printf(name, needle.size() - 1);
-    std::printf(" (%s): %.1f ms, longest step %.2f ms of CPU\n",
-                case_sensitive ? "case kept" : "case ignored", sliced.whole_ms,
+    std::printf(" (%s): %.1f ms of CPU, longest step %.2f ms\n",
+                case_sensitive ? "case kept" : "case ignored", sliced.whole_cpu_ms,
                 sliced.longest_step_cpu_ms);
     return sliced;
 }
@@ -107,16 +105,17 @@ int main() {
             for (const Sliced& sliced :
                  {in_steps(letters, "%zu x N and #", run + "#", case_sensitive),
                   in_steps(letters, "# and %zu x N", "#" + run, case_sensitive)}) {
-                worst.whole_ms = std::max(worst.whole_ms, sliced.whole_ms);
+                worst.whole_cpu_ms = std::max(worst.whole_cpu_ms, sliced.whole_cpu_ms);
                 worst.longest_step_cpu_ms =
                     std::max(worst.longest_step_cpu_ms, sliced.longest_step_cpu_ms);
             }
         }
     }
 
-    std::printf("target console_find_million_lines_ms: %.1f ms (goal <= 200 ms)\n",
+    std::printf("target console_find_million_lines_cpu_ms: %.1f ms (goal <= 200 ms)\n",
                 std::max(kept, ignored));
-    std::printf("target console_find_long_needle_ms: %.1f ms (goal <= 50 ms)\n", worst.whole_ms);
+    std::printf("target console_find_long_needle_cpu_ms: %.1f ms (goal <= 50 ms)\n",
+                worst.whole_cpu_ms);
     std::printf("target console_find_long_needle_step_cpu_ms: %.2f ms (goal <= 2 ms)\n",
                 worst.longest_step_cpu_ms);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "needle_matcher.h"
 #include "text_scan.h"
 #include "text_units.h"
 

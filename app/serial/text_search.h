@@ -7,9 +7,10 @@
 #include <string_view>
 
 #include "case_folding.h"
-#include "needle_matcher.h"
 
 namespace vantrel {
+
+class NeedleMatcher;
 
 // Where a match lies, as byte offsets into the text searched.
 struct TextMatch {
