@@ -6,7 +6,7 @@
 #include <string>
 
 #include "case_folding.h"
-#include "text_units.h"
+#include "text_characters.h"
 
 namespace vantrel {
 
@@ -149,14 +149,15 @@ void TextScan::fill(std::string_view text, std::size_t& work, std::size_t budget
             at = forward ? at + 1 : at - 1;
             continue;
         }
-        const TextUnit unit = forward ? unit_at(text, at) : unit_before(text, at);
-        const std::size_t length = encode_unit(fold_case(unit.code), out + filled);
+        const TextCharacter character =
+            forward ? character_at(text, at) : character_before(text, at);
+        const std::size_t length = encode_character(fold_case(character.code), out + filled);
         if (!forward) std::reverse(out + filled, out + filled + length);
         for (std::size_t k = 1; k < length; ++k)
             origins[(count + k) & mask] = npos;
         filled += length;
         count += length;
-        at = forward ? at + unit.length : at - unit.length;
+        at = forward ? at + character.length : at - character.length;
     } while (filled < room &&
              (forward ? at < stop && at - at_ < room : at > stop && at_ - at < room));
     // The boundary after the chunk, where the next one starts.

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "needle_matcher.h"
+#include "text_characters.h"
 #include "text_scan.h"
-#include "text_units.h"
 
 namespace vantrel {
 
@@ -14,15 +14,15 @@ TextSearch::TextSearch(std::string_view needle, bool case_sensitive)
     if (needle_.empty()) return;
     std::string bytes;
     for (std::size_t at = 0; at < needle_.size(); ++characters_) {
-        const TextUnit unit = unit_at(needle_, at);
+        const TextCharacter character = character_at(needle_, at);
         if (case_sensitive_) {
-            bytes.append(needle_, at, unit.length);
+            bytes.append(needle_, at, character.length);
         } else {
             unsigned char folded[4];
             bytes.append(reinterpret_cast<const char*>(folded),
-                         encode_unit(fold_case(unit.code), folded));
+                         encode_character(fold_case(character.code), folded));
         }
-        at += unit.length;
+        at += character.length;
     }
     forward_ = std::make_shared<const NeedleMatcher>(bytes);
     std::reverse(bytes.begin(), bytes.end());

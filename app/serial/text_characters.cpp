@@ -1,4 +1,4 @@
-#include "text_units.h"
+#include "text_characters.h"
 
 namespace vantrel {
 
@@ -10,7 +10,7 @@ bool is_continuation(unsigned char byte) {
 
 }  // namespace
 
-TextUnit unit_at(std::string_view text, std::size_t at) {
+TextCharacter character_at(std::string_view text, std::size_t at) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
     const unsigned char lead = byte(0);
     if (lead < 0x80) return {lead, 1};
@@ -45,12 +45,12 @@ TextUnit unit_at(std::string_view text, std::size_t at) {
     return {code, length};
 }
 
-TextUnit unit_before(std::string_view text, std::size_t at) {
+TextCharacter character_before(std::string_view text, std::size_t at) {
     // A valid sequence that ends here starts at the nearest byte before that is no continuation.
     for (std::size_t back = 1; back <= 4 && back <= at; ++back) {
         if (!is_continuation(static_cast<unsigned char>(text[at - back]))) {
-            const TextUnit unit = unit_at(text, at - back);
-            if (unit.length == back) return unit;
+            const TextCharacter character = character_at(text, at - back);
+            if (character.length == back) return character;
             break;
         }
     }
@@ -62,13 +62,13 @@ bool inside_sequence(std::string_view text, std::size_t at) {
     if (at == 0 || at >= text.size()) return false;
     for (std::size_t back = 1; back <= 3 && back <= at; ++back) {
         if (!is_continuation(static_cast<unsigned char>(text[at - back]))) {
-            return unit_at(text, at - back).length > back;
+            return character_at(text, at - back).length > back;
         }
     }
     return false;
 }
 
-std::size_t encode_unit(char32_t code, unsigned char* out) {
+std::size_t encode_character(char32_t code, unsigned char* out) {
     if (code >= invalid_byte) {
         out[0] = static_cast<unsigned char>(code - invalid_byte);
         return 1;
