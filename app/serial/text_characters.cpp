@@ -1,54 +1,31 @@
 #include "text_characters.h"
 
+#include <cstdint>
+
+#include "utf8.h"
+
 namespace vantrel {
 
-namespace {
-
-bool is_continuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
-
-}  // namespace
-
 TextCharacter character_at(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) return {lead, 1};
-    std::size_t length = 0;
-    char32_t code = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0F;
-        if (lead == 0xE0) low = 0xA0;   // no overlong forms
-        if (lead == 0xED) high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;  // nothing past U+10FFFF
-    } else {
-        return {invalid_byte + lead, 1};
-    }
-    if (text.size() - at < length) return {invalid_byte + lead, 1};
-    for (std::size_t k = 1; k < length; ++k) {
-        const unsigned char next = byte(k);
-        if (k == 1 ? (next < low || next > high) : !is_continuation(next)) {
-            return {invalid_byte + lead, 1};
-        }
+    const auto lead = static_cast<std::uint8_t>(text[at]);
+    const int length = utf8::sequence_length(lead);
+    if (length == 1) return {lead, 1};
+    const TextCharacter invalid{invalid_byte + lead, 1};
+    if (length == 0 || text.size() - at < static_cast<std::size_t>(length)) return invalid;
+    // The lead's own bits, those after its marker.
+    char32_t code = lead & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+        const auto next = static_cast<std::uint8_t>(text[at + static_cast<std::size_t>(k)]);
+        if (!utf8::valid_continuation(lead, k, next)) return invalid;
         code = (code << 6) | (next & 0x3F);
     }
-    return {code, length};
+    return {code, static_cast<std::size_t>(length)};
 }
 
 TextCharacter character_before(std::string_view text, std::size_t at) {
     // A valid sequence that ends here starts at the nearest byte before that is no continuation.
     for (std::size_t back = 1; back <= 4 && back <= at; ++back) {
-        if (!is_continuation(static_cast<unsigned char>(text[at - back]))) {
+        if (!utf8::is_continuation(text[at - back])) {
             const TextCharacter character = character_at(text, at - back);
             if (character.length == back) return character;
             break;
@@ -61,7 +38,7 @@ TextCharacter character_before(std::string_view text, std::size_t at) {
 bool inside_sequence(std::string_view text, std::size_t at) {
     if (at == 0 || at >= text.size()) return false;
     for (std::size_t back = 1; back <= 3 && back <= at; ++back) {
-        if (!is_continuation(static_cast<unsigned char>(text[at - back]))) {
+        if (!utf8::is_continuation(text[at - back])) {
             return character_at(text, at - back).length > back;
         }
     }
