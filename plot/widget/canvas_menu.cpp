@@ -8,9 +8,11 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QWidget>
+#include <memory>
 #include <new>
 
 #include "history_csv.h"
+#include "save_dialog.h"
 #include "whole_file.h"
 
 namespace vantrel {
@@ -87,14 +89,13 @@ void CanvasMenu::open(const QPoint& at) {
 
 QString CanvasMenu::ask_path(const QString& title, const QString& name, const QString& filter,
                              const QString& suffix) {
-    QFileDialog dialog(canvas_->window(), title, QString(), filter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(suffix);
-    dialog.selectFile(name);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+    const std::unique_ptr<QFileDialog> dialog(new_save_dialog(canvas_->window(), title, filter));
+    dialog->setDefaultSuffix(suffix);
+    dialog->selectFile(name);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
         return QString();
     }
-    return dialog.selectedFiles().front();
+    return dialog->selectedFiles().front();
 }
 
 void CanvasMenu::report(const QString& path, const QString& reason) {

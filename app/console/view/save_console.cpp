@@ -4,15 +4,15 @@
 #include <QMessageBox>
 
 #include "console_view.h"
+#include "save_dialog.h"
 #include "text_file.h"
 
 namespace vantrel {
 
 void save_console_as(ConsoleView& view) {
-    auto* dialog = new QFileDialog(&view, QObject::tr("Save Console As"), QString(),
-                                   QObject::tr("Text files (*.txt);;All files (*)"));
+    QFileDialog* dialog = new_save_dialog(&view, QObject::tr("Save Console As"),
+                                          QObject::tr("Text files (*.txt);;All files (*)"));
     dialog->setObjectName(QStringLiteral("save_dialog"));
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // The text is taken when the file is chosen: what the console shows then is what is saved.
     QObject::connect(dialog, &QFileDialog::fileSelected, &view, [&view](const QString& path) {

@@ -3,15 +3,24 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "console_view.h"
 #include "console_view_fixture.h"
@@ -29,6 +38,34 @@ QByteArray file_bytes(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) return {};
     return file.readAll();
 }
+
+// Ends the test program, failing, unless released within a minute: a GUI thread stuck in a read
+// cannot fail a check.
+class Watchdog {
+  public:
+    explicit Watchdog(const char* what)
+        : thread_([this, what] {
+              std::unique_lock lock(mutex_);
+              if (!released_.wait_for(lock, std::chrono::minutes(1), [this] { return done_; })) {
+                  std::fprintf(stderr, "FAIL: %s\n", what);
+                  std::_Exit(1);
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        released_.notify_all();
+        thread_.join();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool done_ = false;
+    std::thread thread_;
+};
 
 }  // namespace
 
@@ -150,6 +187,42 @@ class ConsoleSaveTest : public vantrel::testing::ConsoleViewFixture {
                  replacing ? QStringList{QStringLiteral("console.txt")} : QStringList{});
     }
 
+    // A file whose name tells no type but whose content does: the dialog lists it without
+    // reading it, so the type shown is not the one its content gives.
+    void the_dialog_judges_files_by_name() {
+        const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+        const QString read_type = QMimeDatabase().mimeTypeForData(png).comment();
+        QVERIFY2(
+            !read_type.isEmpty() &&
+                read_type != QMimeDatabase().mimeTypeForName("application/octet-stream").comment(),
+            qPrintable(read_type));
+        const QString path = folder_->filePath(QStringLiteral("picture"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(png), qint64(png.size()));
+        }
+        QFileSystemModel* model = open_dialog_in(folder_->path());
+        QVERIFY(model);
+        QTRY_VERIFY(!model->type(model->index(path)).isEmpty());
+        QVERIFY2(model->type(model->index(path)) != read_type,
+                 qPrintable(model->type(model->index(path))));
+        close_dialog();
+    }
+
+    // Root's read of /proc/kmsg waits for the kernel's next message: the dialog lists /proc
+    // and the window goes on answering.
+    void the_dialog_lists_proc_and_the_window_answers() {
+        if (::geteuid() != 0) QSKIP("only root may read /proc/kmsg, the file whose read waits");
+        const Watchdog watchdog("the save dialog froze listing /proc");
+        QFileSystemModel* model = open_dialog_in(QStringLiteral("/proc"));
+        QVERIFY(model);
+        for (const char* name : {"/proc/kmsg", "/proc/cpuinfo", "/proc/version"}) {
+            QTRY_VERIFY2(!model->type(model->index(QString::fromLatin1(name))).isEmpty(), name);
+        }
+        close_dialog();
+    }
+
     // Replacing a file goes through a temporary one: the old file stays whole until the new one is.
     void writing_replaces_a_file_whole() {
         const QString path = folder_->filePath(QStringLiteral("old.txt"));
@@ -164,6 +237,22 @@ class ConsoleSaveTest : public vantrel::testing::ConsoleViewFixture {
     }
 
   private:
+    QFileDialog* save_dialog() {
+        return view_->findChild<QFileDialog*>(QStringLiteral("save_dialog"));
+    }
+    // Opens the save dialog in `folder`; gives the model of the files it lists.
+    QFileSystemModel* open_dialog_in(const QString& folder) {
+        QTest::keyClick(view_.get(), Qt::Key_S, Qt::ControlModifier);
+        if (!QTest::qWaitFor([this] { return save_dialog() && save_dialog()->isVisible(); })) {
+            return nullptr;
+        }
+        save_dialog()->setDirectory(folder);
+        return save_dialog()->findChild<QFileSystemModel*>();
+    }
+    void close_dialog() {
+        save_dialog()->reject();
+        QTRY_VERIFY(!save_dialog());
+    }
     // Picks `path` in the save dialog that is open and accepts it, replacing a file there.
     void choose_file(const QString& path) {
         QFileDialog* dialog = nullptr;
