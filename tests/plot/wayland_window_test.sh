@@ -21,6 +21,9 @@ build=$(realpath "$3")
 check=$build/tests/plot/screen_canvas_check
 deadline_s=120
 frames_wanted=4
+# A screen with room for the windows at the scale asked for (QT_SCALE_FACTOR).
+read -r screen_width screen_height < <(awk -v s="${QT_SCALE_FACTOR:-1}" \
+  'BEGIN { if (s < 1) s = 1; printf "%d %d\n", 1280 * s, 960 * s }')
 # The desktop's colour around the windows: no colour the program paints.
 desktop='#ff00ff'
 
@@ -100,10 +103,14 @@ idle-time=0
 [shell]
 background-color=0xff${desktop#\#}
 panel-position=none
+animation=none
+close-animation=none
+startup-animation=none
+focus-animation=none
 EOF
     # --debug lets weston-screenshooter read the screen back.
-    start compositor weston --backend=headless-backend.so "$renderer" --width=1280 \
-      --height=960 --socket="$socket" --debug --config="$work/weston.ini" \
+    start compositor weston --backend=headless-backend.so "$renderer" --width="$screen_width" \
+      --height="$screen_height" --socket="$socket" --debug --config="$work/weston.ini" \
       --shell=desktop-shell.so
     wait_for "compositor socket" test -S "$work/run/$socket"
     screenshot() {
@@ -118,19 +125,27 @@ EOF
     # Its own X server, on a display number the server picks free; mutter shows its output in
     # a window there as large as its screen, and the X server's picture of its screen is what mutter composited.
     (cd "$work/shots" && exec "${as_user[@]}" "${environment[@]}" Xvfb -displayfd 1 \
-      -screen 0 1280x960x24 -nolisten tcp) >"$work/display" 2>"$work/xvfb.log" &
+      -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp) \
+      >"$work/display" 2>"$work/xvfb.log" &
     pids+=($!)
     wait_for "X server" test -s "$work/display"
     x_display=:$(head -n 1 "$work/display")
+    # Windows come in without an animation, which would show them blended with the desktop.
+    mkdir -p "$work/home/.config/glib-2.0/settings"
+    printf '[org/gnome/desktop/interface]\nenable-animations=false\n' \
+      >"$work/home/.config/glib-2.0/settings/keyfile"
+    chown -R "$owner" "$work/home/.config"
     # A session bus of its own, which mutter asks for.
     start bus dbus-daemon --session --nofork --address="unix:path=$work/run/bus"
     wait_for "session bus" test -S "$work/run/bus"
-    start compositor DISPLAY="$x_display" MUTTER_DEBUG_DUMMY_MODE_SPECS=1280x960 \
+    start compositor DISPLAY="$x_display" GSETTINGS_BACKEND=keyfile \
+      MUTTER_DEBUG_DUMMY_MODE_SPECS="${screen_width}x${screen_height}" \
       DBUS_SESSION_BUS_ADDRESS="unix:path=$work/run/bus" \
       mutter --nested --wayland --no-x11 --wayland-display="$socket"
     wait_for "compositor socket" test -S "$work/run/$socket"
     # The pointer in a corner, where mutter draws its cursor over no window.
-    "${as_user[@]}" "${environment[@]}" DISPLAY="$x_display" xdotool mousemove 1279 959
+    "${as_user[@]}" "${environment[@]}" DISPLAY="$x_display" \
+      xdotool mousemove $((screen_width - 1)) $((screen_height - 1))
     desktop=-
     screenshot() {
       "${as_user[@]}" "${environment[@]}" DISPLAY="$x_display" import -window root \
