@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QtTest>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -150,7 +151,12 @@ void PlotDemoWindowTest::showsFiveSeriesOnAGridAndClosesCleanly() {
                                 .arg(QGuiApplication::primaryScreen()->depth());
     QVERIFY(picture.save(capture));
     const KeptOnFailure kept(capture);
-    QCOMPARE(picture.size(), QSize(800, 400));
+    // The window's size is in logical pixels, the picture's in device pixels of the scale.
+    const qreal ratio = grabbed.devicePixelRatio();
+    QCOMPARE(picture.deviceIndependentSize(), QSizeF(800, 400));
+    const auto device = [ratio](qreal logical) {
+        return static_cast<int>(std::lround(logical * ratio));
+    };
 
     QVERIFY2(count_colour(picture, as_shown(qRgb(31, 31, 31), shown_format)) >
                  picture.width() * picture.height() / 4,
@@ -166,18 +172,23 @@ void PlotDemoWindowTest::showsFiveSeriesOnAGridAndClosesCleanly() {
         return (pixel & 0xffffff) == grid_line || (pixel & 0xffffff) == zero_line;
     };
 
-    // Grid lines start at the left edge; their labels sit at x = 10 in light grey.
+    // Grid lines start at the left edge, a pixel or more thick on a scaled screen; their labels
+    // sit at x = 10 in light grey.
     int grid_lines = 0;
     int labelled = 0;
-    for (int y = 6; y < picture.height() - 6; ++y) {
-        if (!is_grid_line(picture.pixel(2, y))) {
+    for (int y = device(6); y < picture.height() - device(6); ++y) {
+        if (!is_grid_line(picture.pixel(device(2), y))) {
             continue;
         }
+        const int first = y;
+        while (y + 1 < picture.height() && is_grid_line(picture.pixel(device(2), y + 1)))
+            ++y;
+        const int middle = (first + y) / 2;
         ++grid_lines;
         int label_pixels = 0;
         for (int dy : {-4, -3, -2, 2, 3, 4}) {
-            for (int px = 10; px < 50; ++px) {
-                label_pixels += is_light_grey(picture.pixel(px, y + dy));
+            for (int px = device(10); px < device(50); ++px) {
+                label_pixels += is_light_grey(picture.pixel(px, middle + device(dy)));
             }
         }
         labelled += label_pixels >= 4;

@@ -4,17 +4,19 @@
 //   screen_canvas_check PICTURE BACKGROUND [COLOUR...]
 //
 // BACKGROUND is the colour of the desktop around the window (#rrggbb, or - when it has no one
-// colour), each COLOUR that of a series that must show. Prints one line saying what was found and ends with status 0 when the
-// canvas is sound, 1 when it is wrong, 2 when no canvas is in the picture (no window yet).
+// colour), each COLOUR that of a series that must show. Prints one line saying what was found
+// and ends with status 0 when the canvas is sound, 1 when it is wrong, 2 when no canvas is in
+// the picture (no window yet).
 //
 // A canvas is the widest run of columns that hold the most dark pixels, and within it the
-// tallest run of mostly dark rows, with the light side panel at its right. It is sound when most of it is "gray12"; no pixel of it is darker
-// than that (black, or a see-through pixel shown as black) or the desktop's colour (a
-// see-through one shown as what lies under it); every series' colour shows in most columns;
-// and no series has two pieces in a column with only background between them: a curve covers
-// one run of rows in each column, so a second piece is a copy of an earlier frame's curve.
-// That last is judged away from the grid labels at the left and the name tags at the right,
-// whose pictures have the background's colour around their glyphs.
+// tallest run of mostly dark rows, with the light side panel at its right. It is sound when
+// most of it is "gray12"; no pixel of it is darker than that (black, or a see-through pixel
+// shown as black) or the desktop's colour (a see-through one shown as what lies under it);
+// every series' colour shows in most columns; and no series has two pieces in a column with
+// only background between them: a curve covers one run of rows in each column, so a second
+// piece is a copy of an earlier frame's curve. That last is judged away from the grid labels
+// at the left and the name tags at the right, whose pictures have the background's colour
+// around their glyphs.
 #include <QColor>
 #include <QImage>
 #include <QString>
@@ -81,7 +83,8 @@ std::optional<Rect> find_canvas(const QImage& screen) {
     if (right - left < 100) return std::nullopt;
     const auto [top, bottom] = longest_run(0, screen.height(), 3, [&](int y) {
         int n = 0;
-        for (int x = left; x <= right; ++x) n += dark(rgb_of(screen, x, y));
+        for (int x = left; x <= right; ++x)
+            n += dark(rgb_of(screen, x, y));
         return n > (right - left + 1) / 2;
     });
     if (bottom - top < 50) return std::nullopt;
@@ -176,21 +179,20 @@ int main(int argc, char** argv) {
         int columns = 0;
         for (int x = c.left; x <= c.right; ++x) {
             int here = 0;
-            for (int y = c.top; y <= c.bottom; ++y) here += rgb_of(screen, x, y) == colour;
+            for (int y = c.top; y <= c.bottom; ++y)
+                here += rgb_of(screen, x, y) == colour;
             pixels += here;
             columns += here > 0;
         }
         const int split = split_columns(screen, c, first, last, colour);
         char line[96];
-        std::snprintf(line, sizeof line, " %s %.1f px/column", argv[k],
-                      double(pixels) / c.width());
+        std::snprintf(line, sizeof line, " %s %.1f px/column", argv[k], double(pixels) / c.width());
         series += line;
         if (columns < c.width() / 2) {
             fault(std::string(argv[k]) + " in only " + std::to_string(columns) + " columns");
         }
         if (split > 0) {
-            fault(std::string(argv[k]) + " in two pieces in " + std::to_string(split) +
-                  " columns");
+            fault(std::string(argv[k]) + " in two pieces in " + std::to_string(split) + " columns");
         }
     }
     std::printf("canvas %dx%d at %d,%d, gray12 %d %%,%s: %s\n", c.width(), c.height(), c.left,
