@@ -9,8 +9,8 @@
 // the picture (no window yet).
 //
 // A canvas is the widest run of columns that hold the most dark pixels, and within it the
-// tallest run of mostly dark rows, with the light side panel at its right. It is sound when
-// most of it is "gray12"; no pixel of it is darker than that (black, or a see-through pixel
+// tallest run of mostly dark rows, with the side panel at its right in light greys. It is sound
+// when most of it is "gray12"; no pixel of it is darker than that (black, or a see-through pixel
 // shown as black) or the desktop's colour (a see-through one shown as what lies under it);
 // every series' colour shows in most columns; and no series has two pieces in a column with
 // only background between them: a curve covers one run of rows in each column, so a second
@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -88,11 +89,12 @@ std::optional<Rect> find_canvas(const QImage& screen) {
         return n > (right - left + 1) / 2;
     });
     if (bottom - top < 50) return std::nullopt;
-    // A window's canvas has the side panel at its right, light; a screen still black has not.
+    // A window's canvas has the side panel at its right, in light greys; a screen still black
+    // has not, nor a window still fading in over the desktop, tinted with its colours.
     int light = 0;
     for (int y = top; y <= bottom && right + 4 < screen.width(); ++y) {
         const QRgb p = rgb_of(screen, right + 4, y);
-        light += qRed(p) >= 180 && qGreen(p) >= 180 && qBlue(p) >= 180;
+        light += qRed(p) >= 180 && qRed(p) == qGreen(p) && qGreen(p) == qBlue(p);
     }
     if (light < (bottom - top + 1) / 2) return std::nullopt;
     // One pixel in from each edge, where a window's frame or shadow could blend in.
@@ -149,12 +151,14 @@ int main(int argc, char** argv) {
     }
     const Rect c = *found;
     int canvas_colour = 0;
+    std::map<QRgb, int> colours;
     int darker = 0;
     int desktop = 0;
     for (int y = c.top; y <= c.bottom; ++y) {
         for (int x = c.left; x <= c.right; ++x) {
             const QRgb p = rgb_of(screen, x, y);
             canvas_colour += p == gray12;
+            ++colours[p];
             darker += qRed(p) < 28 && qGreen(p) < 28 && qBlue(p) < 28;
             desktop += desktop_known && p == background;
         }
@@ -165,7 +169,11 @@ int main(int argc, char** argv) {
         verdict += (verdict.empty() ? "" : "; ") + what;
     };
     if (canvas_colour < area / 2) {
-        fault("gray12 in only " + std::to_string(100 * canvas_colour / area) + " %");
+        const auto most = std::max_element(colours.begin(), colours.end(),
+                                           [](auto a, auto b) { return a.second < b.second; });
+        fault("gray12 in only " + std::to_string(100 * canvas_colour / area) + " %, " +
+              QColor(most->first).name().toStdString() + " in " +
+              std::to_string(100 * most->second / area) + " %");
     }
     if (darker > 0) fault(std::to_string(darker) + " pixels darker than gray12");
     if (desktop > 0) fault(std::to_string(desktop) + " pixels of the desktop's colour");

@@ -27,8 +27,13 @@ read -r screen_width screen_height < <(awk -v s="${QT_SCALE_FACTOR:-1}" \
 # The desktop's colour around the windows: no colour the program paints.
 desktop='#ff00ff'
 
+shot=""
 fail() {
   echo "wayland_window_test: $compositor, $program: $*" >&2
+  if [ -n "$shot" ] && [ -e "$shot" ]; then
+    cp "$shot" "$build/tests/plot/wayland_${compositor}_${program}_failed.png"
+    echo "screen kept in $build/tests/plot/wayland_${compositor}_${program}_failed.png" >&2
+  fi
   exit 1
 }
 
