@@ -1,7 +1,8 @@
 // Finding a reading that only the last of a million records, such as boards send, holds: a
-// needle whose first characters start every line, so most lines are candidates. And needles of
-// a thousand and ten thousand characters pasted into the find bar over lines of the same
-// letter, where a search that compares the needle at every place takes seconds.
+// needle whose first characters start every line, so most lines are candidates. Marking the
+// matches of a screenful. And needles of a thousand and ten thousand characters pasted into the
+// find bar over lines of the same letter, where a search that compares the needle at every place
+// takes seconds.
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -67,6 +68,26 @@ Sliced in_steps(const std::string_view text, const char* name, const std::string
     return sliced;
 }
 
+// What the view does at each paint while the bar is open: every match in a screenful, here one
+// at each of its 6,000 characters, found one after the other. The best of five, in CPU time.
+double marks_in_view_ms(bool case_sensitive) {
+    const std::string view = std::string(6'000, 'a');
+    const vantrel::TextSearch search(case_sensitive ? "a" : "A", case_sensitive);
+    double best = 1e9;
+    for (int pass = 0; pass < 5; ++pass) {
+        const double start = thread_cpu_ms();
+        std::size_t marks = 0;
+        for (auto match = search.find_next(view, 0); match;
+             match = search.find_next(view, match->end))
+            ++marks;
+        best = std::min(best, thread_cpu_ms() - start);
+        if (marks != view.size()) std::printf("%zu marks of %zu\n", marks, view.size());
+    }
+    std::printf("6000 marks in view (%s): %.2f ms of CPU\n",
+                case_sensitive ? "case kept" : "case ignored", best);
+    return best;
+}
+
 }  // namespace
 
 int main() {
@@ -94,6 +115,9 @@ int main() {
     std::printf("%.2f ms per MB with case ignored\n",
                 ignored / (static_cast<double>(all.size()) / 1e6));
 
+    const double marks_kept = marks_in_view_ms(true);
+    const double marks = std::max(marks_kept, marks_in_view_ms(false));
+
     std::string letters;
     for (int line = 0; line < 10; ++line)
         letters += std::string(100'000, 'N') + "\n";
@@ -114,6 +138,7 @@ int main() {
 
     std::printf("target console_find_million_lines_cpu_ms: %.1f ms (goal <= 200 ms)\n",
                 std::max(kept, ignored));
+    std::printf("target console_find_marks_in_view_cpu_ms: %.2f ms (goal <= 5 ms)\n", marks);
     std::printf("target console_find_long_needle_cpu_ms: %.1f ms (goal <= 50 ms)\n",
                 worst.whole_cpu_ms);
     std::printf("target console_find_long_needle_step_cpu_ms: %.2f ms (goal <= 2 ms)\n",

@@ -12,7 +12,7 @@ namespace vantrel {
 
 namespace {
 
-// Folded bytes a chunk holds, a character's more at most.
+// Folded bytes the largest chunk holds, a character's more at most.
 constexpr std::size_t chunk_bytes = 1024;
 constexpr std::size_t npos = std::string::npos;
 
@@ -34,8 +34,9 @@ TextScan::TextScan(const TextSearch& search, Direction direction, std::size_t fr
     // A match that starts before `bound` (forward) or `from` (backward) ends before this.
     reach_ = sum_or_max(forward_ ? bound : from, search.longest_match() - 1);
     if (folded_) {
-        buffer_.resize(chunk_bytes + 4);
-        origins_.resize(std::bit_ceil(matcher_->size() + chunk_bytes + 8));
+        buffer_ = std::make_unique_for_overwrite<unsigned char[]>(chunk_bytes + 4);
+        origins_size_ = std::bit_ceil(matcher_->size() + chunk_bytes + 8);
+        origins_ = std::make_unique_for_overwrite<std::size_t[]>(origins_size_);
     }
 }
 
@@ -106,9 +107,9 @@ void TextScan::step_folded(std::string_view text, std::size_t& work, std::size_t
         }
         if (work >= budget) return;
     }
-    const unsigned char* at = matcher_->feed<true>(buffer_.data() + read_, buffer_.data() + filled_,
-                                                   state_, work, budget);
-    read_ = static_cast<std::size_t>(at - buffer_.data());
+    const unsigned char* at =
+        matcher_->feed<true>(buffer_.get() + read_, buffer_.get() + filled_, state_, work, budget);
+    read_ = static_cast<std::size_t>(at - buffer_.get());
     if (state_ != matcher_->size()) return;
     const std::size_t last = folded_count_ - filled_ + read_;
     const auto first_end = origin(last - state_);
@@ -131,12 +132,13 @@ void TextScan::fill(std::string_view text, std::size_t& work, std::size_t budget
         return folded;
     }();
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t mask = origins_.size() - 1;
+    const std::size_t mask = origins_size_ - 1;
     const std::size_t stop = forward ? std::min(reach_, text.size()) : bound_;
     // Bytes read and folded bytes written alike, so that a step stays near its budget.
-    const std::size_t room = std::min(chunk_bytes, budget > work ? budget - work : 1);
-    std::size_t* origins = origins_.data();
-    unsigned char* out = buffer_.data();
+    const std::size_t room = std::min(chunk_, budget > work ? budget - work : 1);
+    chunk_ = std::min(2 * chunk_, chunk_bytes);
+    std::size_t* origins = origins_.get();
+    unsigned char* out = buffer_.get();
     std::size_t filled = 0;
     std::size_t count = folded_count_;
     std::size_t at = at_;
@@ -170,7 +172,7 @@ void TextScan::fill(std::string_view text, std::size_t& work, std::size_t budget
 }
 
 std::optional<std::size_t> TextScan::origin(std::size_t folded) const {
-    const std::size_t offset = origins_[folded & (origins_.size() - 1)];
+    const std::size_t offset = origins_[folded & (origins_size_ - 1)];
     if (offset == npos) return std::nullopt;
     return offset;
 }

@@ -4,7 +4,6 @@
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "needle_matcher.h"
 #include "text_search.h"
@@ -63,14 +62,20 @@ class TextScan {
     std::size_t work_done_ = 0;
 
     // With the case ignored: the folded characters of the last chunk, backward in reverse.
-    std::vector<unsigned char> buffer_;
+    std::unique_ptr<unsigned char[]> buffer_;
+    // How many folded bytes the next chunk may hold: few at first, so that a match close by (as
+    // when the view marks each match it shows) costs little reading ahead, then twice as many
+    // each time up to the largest chunk.
+    std::size_t chunk_ = 16;
     std::size_t filled_ = 0;
     std::size_t read_ = 0;
     // How many folded bytes the chunks so far held.
     std::size_t folded_count_ = 0;
     // Per folded byte, as far back as a match and a chunk reach: the text's offset where its
-    // character begins (backward: ends) if it is that character's first byte, else `npos`.
-    std::vector<std::size_t> origins_;
+    // character begins (backward: ends) if it is that character's first byte, else `npos`. A
+    // ring, of a power of two; a place is written before it is read, so it starts unset.
+    std::unique_ptr<std::size_t[]> origins_;
+    std::size_t origins_size_ = 0;
 };
 
 }  // namespace vantrel
