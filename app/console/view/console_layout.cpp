@@ -68,13 +68,15 @@ bool ConsoleLayout::set_font(const QFont& font, int text_width, QPaintDevice* de
         fixed_pitch ? static_cast<std::uint64_t>(columns)
                     : static_cast<std::uint64_t>(std::max(
                           1.0, std::floor(text_width / QFontMetricsF(font).averageCharWidth())));
+    const bool ascent_changed = metrics.ascent() != ascent_;
     ascent_ = metrics.ascent();
     raw_font_ = raw_font;
     advance_ = advance;
     const bool cells_changed = cell_glyphs != cell_glyphs_;
     cell_glyphs_ = cell_glyphs;
     if (line_height == line_height_ && text_width == text_width_ && columns == columns_ &&
-        fixed_pitch == fixed_pitch_ && estimated_columns == estimated_columns_ && !cells_changed) {
+        fixed_pitch == fixed_pitch_ && estimated_columns == estimated_columns_ && !cells_changed &&
+        !ascent_changed) {
         return false;
     }
     line_height_ = line_height;
@@ -139,7 +141,11 @@ std::unique_ptr<QTextLayout> ConsoleLayout::make_layout(std::string_view line) c
         QTextLine text_line = layout->createLine();
         if (!text_line.isValid()) break;
         text_line.setLineWidth(text_width_);
-        text_line.setPosition(QPointF(0, static_cast<double>(row) * line_height_));
+        // The baseline where a line drawn from glyphs has it, the font's ascent in whole pixels
+        // below the row's top, not the layout's unrounded ascent: else at some scales the
+        // two kinds of line stand a device pixel apart.
+        text_line.setPosition(
+            QPointF(0, static_cast<double>(row) * line_height_ + ascent_ - text_line.ascent()));
     }
     layout->endLayout();
     return layout;

@@ -40,12 +40,14 @@ std::unique_ptr<QTextLayout> whole_layout(const ConsoleView& view, const QString
     option.setWrapMode(QTextOption::WrapAnywhere);
     layout->setTextOption(option);
     layout->beginLayout();
-    const int line_height = QFontMetrics(view.font(), view.viewport()).lineSpacing();
+    const QFontMetrics metrics(view.font(), view.viewport());
     for (int row = 0;; ++row) {
         QTextLine line = layout->createLine();
         if (!line.isValid()) break;
         line.setLineWidth(view.viewport()->width() - 2 * margin);
-        line.setPosition(QPointF(0, row * line_height));
+        // Each row's baseline the font's ascent below its top, as drawn text has it.
+        line.setPosition(
+            QPointF(0, row * metrics.lineSpacing() + metrics.ascent() - line.ascent()));
     }
     layout->endLayout();
     return layout;
@@ -200,7 +202,7 @@ class ConsoleViewTest : public vantrel::testing::ConsoleViewFixture {
     // Printable ASCII and Latin-1 are drawn from the font's glyphs directly, not through a text
     // layout: they must look as the font's own text drawn by Qt, at every character, at each of
     // the places within a pixel that a glyph can start at, and at the screen's scale. A carriage
-    // return at the end, as boards send, shows nothing.
+    // return at the end, as boards send, shows nothing. A line laid out looks the same.
     void glyphs_look_as_qt_draws_them_data() {
         QTest::addColumn<QString>("line");  // each fits in one row
         QTest::newRow("record") << QStringLiteral("y0: -0.587785");
@@ -221,6 +223,9 @@ class ConsoleViewTest : public vantrel::testing::ConsoleViewFixture {
         };
         add_chunks(0x20, 0x7F);
         add_chunks(0xA0, 0x100);
+        // Laid out, yet on the same baseline.
+        QTest::newRow("laid out") << QString::fromUtf8(
+            "\u0434\u0430\u0442\u0447\u0438\u043a: 21.5 \u20ac");
     }
     void glyphs_look_as_qt_draws_them() {
         QFETCH(QString, line);
