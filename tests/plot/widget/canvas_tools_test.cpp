@@ -378,7 +378,10 @@ void ReadOutTest::showsEachSeriesValueAtTheColumn_data() {
     QTest::addColumn<double>("x");  // share of the canvas's width
     QTest::addColumn<int>("column");
     QTest::newRow("left edge") << 0.0 << 0;
-    QTest::newRow("middle") << 0.5 << 50;
+    // Where the fiftieth of the hundred samples is drawn, 99 steps spanning the width: half the
+    // width falls between two of them when the width is odd, as the side panel leaves it in some
+    // fonts.
+    QTest::newRow("middle") << 50.0 / 99 << 50;
     // In the last column, three pixels inside the canvas: at 1.25 the offscreen platform drops
     // moves to the last two.
     QTest::newRow("right edge") << 0.9965 << 99;

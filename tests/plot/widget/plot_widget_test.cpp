@@ -231,9 +231,11 @@ void PlotWidgetTest::takesTheCentralPlaceOfAMainWindow() {
 }
 
 void PlotWidgetTest::panelsComeAndGoWithTheirSeries() {
-    QWidget window;
-    Plot plot(&window);
-    CaptureStdout out;
+    // Shown, so that the side panel has room for the rows of every series in any font.
+    ShownPlot fixture;
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    Plot& plot = fixture.plot;
+    CaptureStdout& out = fixture.out;
     tick(plot, "a: 1\nb: 2\nc: 3");
     QCOMPARE(panel_labels(plot), QStringList({"a", "b", "c"}));
     QCOMPARE(scale_entry(plot, "b")->text(), QString("1"));
