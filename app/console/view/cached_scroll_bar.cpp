@@ -2,8 +2,8 @@
 
 #include <QEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QStyle>
+#include <QStyleOptionSlider>
 
 namespace vantrel {
 
@@ -21,7 +21,7 @@ bool CachedScrollBar::event(QEvent* event) {
         case QEvent::MetaCall:
             break;
         default:
-            picture_valid_ = false;
+            shown_known_ = false;
     }
     return QScrollBar::event(event);
 }
@@ -36,21 +36,13 @@ void CachedScrollBar::mouseReleaseEvent(QMouseEvent* event) {
     pressed_ = event->buttons() != Qt::NoButton;
 }
 
-CachedScrollBar::Look CachedScrollBar::look(const QStyleOptionSlider& option) const {
-    return {
-        style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
-        value() == minimum(), value() == maximum()};
-}
-
-QStyleOptionSlider CachedScrollBar::style_option() const {
+CachedScrollBar::Look CachedScrollBar::current_look() const {
     QStyleOptionSlider option;
     initStyleOption(&option);
     option.subControls = QStyle::SC_All;
-    return option;
-}
-
-CachedScrollBar::Look CachedScrollBar::current_look() const {
-    return look(style_option());
+    return {
+        style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
+        value() == minimum(), value() == maximum()};
 }
 
 // Hovered and pressed parts are drawn from state the scroll bar keeps to itself.
@@ -59,44 +51,27 @@ bool CachedScrollBar::plain_painting() const {
 }
 
 void CachedScrollBar::sliderChange(SliderChange change) {
-    if (change == SliderOrientationChange || !picture_valid_ || plain_painting()) {
+    if (change == SliderOrientationChange || !shown_known_ || plain_painting()) {
         QScrollBar::sliderChange(change);
+        shown_look_ = current_look();
+        shown_known_ = true;
         return;
     }
     // A range change is often followed at once by a value change that puts the handle back
-    // where it was (a console kept at its end), so the look is compared once both are done,
-    // with the one shown now (the picture's, unless a repaint is on its way anyway).
+    // where it was (a console kept at its end), so the look is compared once both are done.
     if (look_check_pending_) return;
     look_check_pending_ = true;
-    look_shown_ = picture_look_;
     QMetaObject::invokeMethod(
         this,
         [this] {
             look_check_pending_ = false;
-            if (!picture_valid_ || plain_painting() || current_look() != look_shown_) update();
+            const Look current = current_look();
+            if (shown_known_ && !plain_painting() && current == shown_look_) return;
+            shown_look_ = current;
+            shown_known_ = true;
+            update();
         },
         Qt::QueuedConnection);
-}
-
-void CachedScrollBar::paintEvent(QPaintEvent* event) {
-    if (plain_painting()) {
-        QScrollBar::paintEvent(event);
-        return;
-    }
-    const QStyleOptionSlider option = style_option();
-    const Look current = look(option);
-    const qreal ratio = devicePixelRatioF();
-    if (!picture_valid_ || current != picture_look_ || picture_.devicePixelRatio() != ratio ||
-        picture_.deviceIndependentSize().toSize() != size()) {
-        picture_ = QPixmap((QSizeF(size()) * ratio).toSize());
-        picture_.setDevicePixelRatio(ratio);
-        picture_.fill(Qt::transparent);
-        QPainter painter(&picture_);
-        style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
-        picture_look_ = current;
-        picture_valid_ = true;
-    }
-    QPainter(this).drawPixmap(0, 0, picture_);
 }
 
 }  // namespace vantrel

@@ -41,12 +41,24 @@ QPoint handle_centre(const QScrollBar& bar) {
         .center();
 }
 
+// Counts the paint events of the object it watches.
+class PaintCounter : public QObject {
+  public:
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 }  // namespace
 
 Q_DECLARE_METATYPE(SliderState)
 
 // The cached scroll bar must look exactly like a plain one after every change, above all after
-// changes that move its handle once the picture has been taken.
+// changes it does not repaint for.
 class CachedScrollBarTest : public QObject {
     Q_OBJECT
 
@@ -93,6 +105,47 @@ class CachedScrollBarTest : public QObject {
         }
     }
 
+    // It repaints when a plain scroll bar would show something else, and not when the range
+    // alone changes under a handle at its smallest that stays where it is.
+    void repaints_when_its_look_changes_data() {
+        QTest::addColumn<SliderState>("before");
+        QTest::addColumn<SliderState>("after");
+        QTest::addColumn<bool>("repainted");
+        QTest::newRow("range grows at the end, the handle at its smallest")
+            << SliderState{0, 5000, 10, 5000} << SliderState{0, 5001, 10, 5001} << false;
+        QTest::newRow("range grows under the smallest handle at the top")
+            << SliderState{0, 100000, 10, 0} << SliderState{0, 200000, 10, 0} << false;
+        QTest::newRow("the handle moves")
+            << SliderState{0, 100, 10, 0} << SliderState{0, 100, 10, 50} << true;
+        QTest::newRow("the handle shrinks")
+            << SliderState{0, 10, 10, 0} << SliderState{0, 40, 10, 0} << true;
+    }
+    void repaints_when_its_look_changes() {
+        QFETCH(SliderState, before);
+        QFETCH(SliderState, after);
+        QFETCH(bool, repainted);
+        apply(*plain_, before);
+        apply(*cached_, before);
+        const QImage plain_before = plain_->grab().toImage();
+        // Once what it shows has settled and no look check is left over.
+        QTRY_COMPARE_WITH_TIMEOUT(on_screen(*cached_),
+                                  plain_before.convertToFormat(QImage::Format_RGB32), 1000);
+        settle();
+        PaintCounter counter;
+        cached_->installEventFilter(&counter);
+        apply(*plain_, after);
+        apply(*cached_, after);
+        QCOMPARE(plain_->grab().toImage() != plain_before, repainted);
+        if (repainted) {
+            QTRY_VERIFY(counter.paints > 0);
+        } else {
+            settle();
+            QCOMPARE(counter.paints, 0);
+        }
+        const QImage plain = plain_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QTRY_COMPARE_WITH_TIMEOUT(on_screen(*cached_), plain, 1000);
+    }
+
     void shows_a_press_and_its_release() {
         for (QScrollBar* bar : {plain_.get(), static_cast<QScrollBar*>(cached_.get())}) {
             apply(*bar, {0, 100, 10, 50});
@@ -116,6 +169,12 @@ class CachedScrollBarTest : public QObject {
     }
 
   private:
+    // Runs the queued look check and the repaint it may ask for.
+    static void settle() {
+        for (int pass = 0; pass < 3; ++pass)
+            QCoreApplication::processEvents();
+    }
+
     std::unique_ptr<QScrollBar> plain_;
     std::unique_ptr<CachedScrollBar> cached_;
 };
