@@ -403,7 +403,11 @@ void ReadOutTest::showsEachSeriesValueAtTheColumn() {
     }
     QVERIFY(canvas->hasMouseTracking());
     const QPoint at(static_cast<int>(x * canvas->width()), canvas->height() / 2);
-    QTest::mouseMove(canvas, at);
+    // Sent to the canvas itself: moved through the platform, the pointer lands on a whole pixel
+    // of the screen, which at a fractional scale is not where it was asked to go.
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), canvas->mapToGlobal(QPointF(at)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
     QTRY_VERIFY(canvas->read_out().has_value() &&
                 canvas->read_out()->column == std::size_t(column));
     const vantrel::ReadOutView& view = *canvas->read_out();
