@@ -73,8 +73,10 @@ std::optional<QSizeF> TextPictures::most_size(const std::string& text, int most_
     if (most_width <= 0 || !laid_out_as_measured(text)) {
         return std::nullopt;
     }
-    // One line, cut by a measure that rounds to whole pixels: a pixel of slack each way.
-    return QSizeF(most_width + 1, QFontMetricsF(font_).height() + 1);
+    // One line, cut by a measure that rounds to whole pixels: a pixel of slack each way. A
+    // laid-out line is as tall as the font's line spacing, leading included (Nimbus Sans has
+    // some).
+    return QSizeF(most_width + 1, QFontMetricsF(font_).lineSpacing() + 1);
 }
 
 const TextPictures::Layout& TextPictures::layout(std::string key, const std::string& text,
