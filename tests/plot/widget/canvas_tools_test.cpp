@@ -447,14 +447,14 @@ void ReadOutTest::nothingIsDrawnWhileRunning() {
     auto* side = plot.findChild<QGroupBox*>();
     tick_laid_out(plot, 1, 129);
     const QPoint middle(canvas->width() / 2, canvas->height() / 2);
-    const QImage before = canvas->grab().toImage();
 
-    // Running: the mouse is not even followed.
+    // Running: the mouse is not even followed. (Each tick of the running plot takes the latest
+    // record again and moves the curves on, so its picture is no fixed one to compare with.)
     QTest::mouseMove(canvas, middle);
     QTest::mouseMove(canvas, middle + QPoint(3, 1));
     QVERIFY(!canvas->hasMouseTracking());
     QVERIFY(!canvas->read_out().has_value());
-    QCOMPARE(canvas->grab().toImage(), before);
+    QVERIFY(!cursor_shown(canvas));
 
     plot.pause();
     plot.plotloop();
