@@ -7,15 +7,17 @@
 #include "command_line.h"
 #include "history_file.h"
 #include "main_window.h"
+#include "path_text.h"
 #include "port_list.h"
 #include "print_line.h"
 
 int main(int argc, char* argv[]) {
     // Read before the application object is made, which needs a display: --help and --version
     // work in a shell without one, and at build time.
+    // As path_text reads them, so that a --port path gets to the device as the bytes it was.
     QStringList arguments;
     for (int k = 0; k < argc; ++k)
-        arguments << QString::fromLocal8Bit(argv[k]);
+        arguments << vantrel::path_text(argv[k]);
     const vantrel::CommandLine line = vantrel::parse_command_line(arguments);
     switch (line.action) {
         case vantrel::CommandLine::Action::help:

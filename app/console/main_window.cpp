@@ -24,6 +24,7 @@
 #include "gui_call.h"
 #include "history_file.h"
 #include "named.h"
+#include "path_text.h"
 #include "plot_bridge.h"
 #include "print_line.h"
 #include "send_field.h"
@@ -218,7 +219,7 @@ void MainWindow::press_open_plot() {
 }
 
 std::string MainWindow::port_var() const {
-    return port_menu_->currentText().toStdString();
+    return path_bytes(port_menu_->currentText());
 }
 
 std::string MainWindow::baudrate_var() const {
@@ -231,7 +232,7 @@ void MainWindow::refresh_ports() {
     const QString kept = port_menu_->currentText();
     port_menu_->clear();
     for (const auto& name : ports)
-        port_menu_->addItem(QString::fromStdString(name));
+        port_menu_->addItem(path_text(name));
     if (ports.empty()) {
         port_menu_->setEditText(kept);
     } else {

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "line_speed.h"
+#include "printable.h"
 
 namespace vantrel {
 
@@ -113,8 +114,9 @@ void SerialPort::check_speed(int baudrate) const {
     if (set.output < 0) fail("read baud rate");
     for (const long speed : {set.input, set.output}) {
         if (std::labs(speed - baudrate) * 100 > 3L * baudrate) {
-            throw SerialError(path_ + ": the driver refused " + std::to_string(baudrate) +
-                                  " baud (it set " + std::to_string(speed) + ")",
+            throw SerialError(printable(path_) + ": the driver refused " +
+                                  std::to_string(baudrate) + " baud (it set " +
+                                  std::to_string(speed) + ")",
                               EINVAL);
         }
     }
@@ -122,7 +124,7 @@ void SerialPort::check_speed(int baudrate) const {
 
 void SerialPort::fail(const char* operation) const {
     const int code = errno;
-    throw SerialError(path_ + ": " + operation + ": " + std::strerror(code), code);
+    throw SerialError(printable(path_) + ": " + operation + ": " + std::strerror(code), code);
 }
 
 std::size_t SerialPort::bytes_waiting() const {

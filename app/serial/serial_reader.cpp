@@ -10,6 +10,7 @@
 
 #include "baud_rate.h"
 #include "print_line.h"
+#include "printable.h"
 #include "record_framer.h"
 #include "utf8_stream_decoder.h"
 
@@ -42,8 +43,8 @@ void explain_open_failure(const SerialError& error) {
 }  // namespace
 
 void start_serial(const ReaderContext& context) {
-    print_line(std::cout,
-               "Connecting to " + context.port_name + " at " + context.baudrate + " baud");
+    print_line(std::cout, "Connecting to " + printable(context.port_name) + " at " +
+                              printable(context.baudrate) + " baud");
     if (context.port_name.empty()) {
         context.sink->show_error("Please select a port.");
         return;
@@ -51,7 +52,7 @@ void start_serial(const ReaderContext& context) {
 
     const std::optional<int> baudrate = parse_baudrate(context.baudrate);
     if (!baudrate) {
-        print_line(std::cout, baudrate_problem(context.baudrate));
+        print_line(std::cout, baudrate_problem(printable(context.baudrate)));
         context.sink->show_error("Failed to open serial port: " + context.port_name);
         return;
     }

@@ -42,6 +42,20 @@ constexpr bool valid_continuation(std::uint8_t lead, int index, std::uint8_t byt
     return byte >= 0x80 && byte <= 0xBF;
 }
 
+// Length of the valid sequence that starts at byte `at` of `text`, 0 where none does.
+constexpr std::size_t valid_sequence_length(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<std::uint8_t>(text[at]);
+    const auto length = static_cast<std::size_t>(sequence_length(lead));
+    if (length == 0 || length > text.size() - at) return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        if (!valid_continuation(lead, static_cast<int>(k),
+                                static_cast<std::uint8_t>(text[at + k]))) {
+            return 0;
+        }
+    }
+    return length;
+}
+
 // A byte's share of UTF-16 code units in valid UTF-8: a lead byte of four starts a surrogate pair.
 constexpr std::size_t utf16_units_of(char c) {
     if (is_continuation(c)) return 0;

@@ -1,11 +1,24 @@
 #include <QComboBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
+#include <csignal>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "capture_stdout.h"
 #include "command_line.h"
+#include "device_speeds.h"
 #include "main_window.h"
 #include "main_window_fixture.h"
 #include "plot_bridge.h"
@@ -24,6 +37,71 @@ const QString none = QStringLiteral("(none)");
 QString or_none(const std::optional<QString>& value) {
     return value.value_or(none);
 }
+
+// The tool started with these very bytes as its arguments (QProcess would take them as text),
+// with the extra environment `settings`; its standard output is read from out().
+class RawProcess {
+  public:
+    RawProcess(const std::vector<std::string>& arguments,
+               const std::vector<std::string>& settings) {
+        int pipe_ends[2];
+        if (::pipe2(pipe_ends, O_CLOEXEC) != 0) return;
+        out_ = pipe_ends[0];
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (char** setting = environ; *setting; ++setting) {
+            const std::string_view name(*setting, std::strcspn(*setting, "="));
+            bool replaced = false;
+            for (const std::string& own : settings)
+                replaced = replaced || own.starts_with(std::string(name) + "=");
+            if (!replaced) envp.push_back(*setting);
+        }
+        for (const std::string& setting : settings)
+            envp.push_back(const_cast<char*>(setting.c_str()));
+        envp.push_back(nullptr);
+        if (::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipe_ends[1]);
+    }
+    ~RawProcess() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0) ::close(out_);
+    }
+    RawProcess(const RawProcess&) = delete;
+    RawProcess& operator=(const RawProcess&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    // What it wrote to standard output until a newline, or ten seconds passed.
+    std::string first_line() {
+        std::string line;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (line.find('\n') == std::string::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd ready{out_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) break;
+            char buffer[256];
+            const ssize_t n = ::read(out_, buffer, sizeof buffer);
+            if (n <= 0) break;
+            line.append(buffer, static_cast<std::size_t>(n));
+        }
+        return line.substr(0, line.find('\n') + 1);
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+};
 
 }  // namespace
 
@@ -147,6 +225,36 @@ class CommandLineTest : public vantrel::testing::MainWindowFixture {
             QTRY_COMPARE(out.text().substr(0, connecting.size()), connecting);
             click("run");
         }
+    }
+
+    void a_port_path_goes_as_its_bytes_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("printed");
+        QTest::newRow("not UTF-8") << QByteArray("dev-\xff") << QByteArray("dev-\\xff");
+        QTest::newRow("cut sequence") << QByteArray("dev-\xc3") << QByteArray("dev-\\xc3");
+        QTest::newRow("newline") << QByteArray("dev\nline") << QByteArray("dev\\nline");
+        QTest::newRow("control byte") << QByteArray("dev-\x01") << QByteArray("dev-\\x01");
+        QTest::newRow("backslash") << QByteArray("dev\\x") << QByteArray("dev\\\\x");
+        QTest::newRow("UTF-8") << QByteArray("dev-\xc3\xa9") << QByteArray("dev-\xc3\xa9");
+    }
+    // A link of that name to a device, given by --port: the tool opens the device, and says
+    // which on one line.
+    void a_port_path_goes_as_its_bytes() {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, printed);
+        const QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const std::string at = folder.path().toStdString() + "/";
+        PseudoTerminal device;
+        device.link(at + name.toStdString());
+        RawProcess tool({TOOL, "--port", at + name.toStdString(), "--baud", "9600", "--run"},
+                        {"XDG_STATE_HOME=" + at, "QT_QPA_PLATFORM=offscreen"});
+        QVERIFY(tool.started());
+        QCOMPARE(QByteArray::fromStdString(tool.first_line()),
+                 QByteArray::fromStdString("Connecting to " + at + printed.toStdString() +
+                                           " at 9600 baud\n"));
+        QTRY_COMPARE(vantrel::testing::device_speeds(device.master()),
+                     (vantrel::testing::DeviceSpeeds{9600, 9600}));
     }
 
     // The programs themselves, with no display to be had: --help and the errors must not need
