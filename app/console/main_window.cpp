@@ -4,19 +4,15 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <iostream>
-#include <iterator>
 #include <thread>
 
 #include "console_view.h"
@@ -27,63 +23,11 @@
 #include "path_text.h"
 #include "plot_bridge.h"
 #include "print_line.h"
+#include "reader_bridge.h"
 #include "send_field.h"
 #include "serial_reader.h"
 
 namespace vantrel {
-
-namespace {
-
-// Records appended to the console at a time; the GUI's time is looked at between pieces.
-constexpr std::size_t piece_records = 256;
-// The GUI's time given to one batch before its other work has a turn.
-constexpr qint64 slice_ms = 16;
-
-}  // namespace
-
-// What one hand-over of the reader brings, cut into pieces.
-struct MainWindow::Batch {
-    std::vector<std::vector<std::string>> pieces;
-    std::string latest;
-    std::shared_ptr<const RunFlag> run;
-    std::shared_ptr<Latest<std::string>> messagebuffer;
-};
-
-// Carries a reader's requests to this window's GUI thread.
-class MainWindow::Sink : public ReaderSink {
-  public:
-    Sink(MainWindow* window, std::shared_ptr<GuiCall> gui)
-        : window_(window), gui_(std::move(gui)) {}
-
-    std::future<void> show_records(std::vector<std::string> records,
-                                   std::shared_ptr<const RunFlag> run,
-                                   std::shared_ptr<Latest<std::string>> messagebuffer) override {
-        auto batch = std::make_shared<Batch>();
-        batch->latest = records.back();
-        for (std::size_t first = 0; first < records.size(); first += piece_records) {
-            const auto begin = records.begin() + static_cast<std::ptrdiff_t>(first);
-            const auto end = records.begin() + static_cast<std::ptrdiff_t>(
-                                                   std::min(records.size(), first + piece_records));
-            batch->pieces.emplace_back(std::make_move_iterator(begin),
-                                       std::make_move_iterator(end));
-        }
-        batch->run = std::move(run);
-        batch->messagebuffer = std::move(messagebuffer);
-        return gui_->start([window = window_, batch = std::move(batch)](const GuiCall::Done& done) {
-            window->show_batch(batch, 0, done);
-        });
-    }
-
-    bool show_error(const std::string& text) override {
-        return gui_->run_and_wait([this, &text](const GuiCall::Done& done) {
-            window_->show_error(QString::fromStdString(text), done);
-        });
-    }
-
-  private:
-    MainWindow* window_;
-    std::shared_ptr<GuiCall> gui_;
-};
 
 namespace {
 
@@ -107,7 +51,7 @@ MainWindow::MainWindow(PortScanner scan_ports, QWidget* parent)
     : QMainWindow(parent),
       scan_serial_ports_(std::move(scan_ports)),
       ser_(std::make_shared<Latest<std::shared_ptr<SerialPort>>>()),
-      messagebuffer_(std::make_shared<Latest<std::string>>()),
+      messagebuffer_(std::make_shared<Latest<SharedRecord>>(std::make_shared<const std::string>())),
       gui_call_(std::make_shared<GuiCall>(this)),
       plot_bridge_(new PlotBridge(this, messagebuffer_)) {
     setWindowTitle(QStringLiteral("Vantrel Serial Tool"));
@@ -244,9 +188,14 @@ void MainWindow::toggle_serial() {
     serial_on_ = !serial_on_;
     if (serial_on_) {
         run_ = std::make_shared<RunFlag>();
-        ReaderContext context{port_var(), baudrate_var(), run_,
-                              ser_,       messagebuffer_, std::make_shared<Sink>(this, gui_call_),
-                              port_turn_};
+        ReaderContext context{
+            port_var(),
+            baudrate_var(),
+            run_,
+            ser_,
+            messagebuffer_,
+            std::make_shared<ReaderBridge>(this, text_display_, autoscroll_, gui_call_),
+            port_turn_};
         // A daemon: it ends by itself after Pause and is never waited for.
         std::thread(start_serial, std::move(context)).detach();
         plot_bridge_->start_feed();
@@ -256,39 +205,6 @@ void MainWindow::toggle_serial() {
         plot_bridge_->stop_feed();
         runbutton_->setText(QStringLiteral("Run"));
     }
-}
-
-void MainWindow::add_text(const std::vector<std::string>& records, const RunFlag& run) {
-    if (!run.is_set()) return;
-    text_display_->append_records(records);
-    if (autoscroll_->isChecked()) text_display_->scroll_to_end();
-}
-
-void MainWindow::show_batch(const std::shared_ptr<Batch>& batch, std::size_t piece,
-                            const GuiCall::Done& done) {
-    QElapsedTimer slice;
-    slice.start();
-    for (; piece < batch->pieces.size() && slice.elapsed() < slice_ms; ++piece)
-        add_text(batch->pieces[piece], *batch->run);
-    if (piece < batch->pieces.size()) {
-        // The rest once the window has drawn and answered what else waits: however much a
-        // flood brings, no stall is longer than a slice.
-        QMetaObject::invokeMethod(
-            this, [this, batch, piece, done] { show_batch(batch, piece, done); },
-            Qt::QueuedConnection);
-        return;
-    }
-    batch->messagebuffer->set(batch->latest);
-    done();
-}
-
-void MainWindow::show_error(const QString& text, const std::function<void()>& dismissed) {
-    auto* box =
-        new QMessageBox(QMessageBox::Warning, QStringLiteral("Error"), text, QMessageBox::Ok, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::ApplicationModal);
-    connect(box, &QMessageBox::finished, box, [dismissed] { dismissed(); });
-    box->show();
 }
 
 bool MainWindow::send_data() {

@@ -14,6 +14,7 @@
 #include "run_flag.h"
 #include "send_field.h"
 #include "serial_port.h"
+#include "shared_record.h"
 
 class QAction;
 class QComboBox;
@@ -58,7 +59,7 @@ class MainWindow : public QMainWindow {
     std::string baudrate_var() const;
     bool serial_on() const { return serial_on_; }
     int fontsize() const { return fontsize_; }
-    std::string messagebuffer() const { return messagebuffer_->get(); }
+    std::string messagebuffer() const { return *messagebuffer_->get(); }
 
     PlotBridge& plot_bridge() const { return *plot_bridge_; }
 
@@ -71,20 +72,11 @@ class MainWindow : public QMainWindow {
 
   private:
     void build_rows();
-    void add_text(const std::vector<std::string>& records, const RunFlag& run);
-    struct Batch;
-    // Shows a reader's batch from `piece` on, a slice of the GUI's time at a go, then has
-    // `done` called.
-    void show_batch(const std::shared_ptr<Batch>& batch, std::size_t piece,
-                    const GuiCall::Done& done);
-    void show_error(const QString& text, const std::function<void()>& dismissed);
     void send_line();
     void remember(const QString& sent);
     void recall(SendField::Recall step);
     void entry_keypress(QKeyEvent* event);
     void console_keypress(QKeyEvent* event);
-
-    class Sink;
 
     PortScanner scan_serial_ports_;
     const std::vector<int> baudrates_{9600, 115200};
@@ -94,7 +86,7 @@ class MainWindow : public QMainWindow {
     std::optional<std::string> history_file_;
     std::shared_ptr<RunFlag> run_;
     std::shared_ptr<Latest<std::shared_ptr<SerialPort>>> ser_;
-    std::shared_ptr<Latest<std::string>> messagebuffer_;
+    std::shared_ptr<Latest<SharedRecord>> messagebuffer_;
     std::shared_ptr<GuiCall> gui_call_;
     std::shared_ptr<std::mutex> port_turn_ = std::make_shared<std::mutex>();
     PlotBridge* plot_bridge_ = nullptr;

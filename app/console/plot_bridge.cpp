@@ -13,7 +13,7 @@ constexpr double feed_period_s = 0.01;
 }  // namespace
 
 PlotBridge::PlotBridge(QWidget* main_window,
-                       std::shared_ptr<const Latest<std::string>> messagebuffer)
+                       std::shared_ptr<const Latest<SharedRecord>> messagebuffer)
     : QObject(main_window),
       main_window_(main_window),
       messagebuffer_(std::move(messagebuffer)),

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "latest.h"
+#include "shared_record.h"
 
 class QWidget;
 
@@ -23,7 +24,7 @@ class PlotInbox;
 class PlotBridge : public QObject {
     Q_OBJECT
   public:
-    PlotBridge(QWidget* main_window, std::shared_ptr<const Latest<std::string>> messagebuffer);
+    PlotBridge(QWidget* main_window, std::shared_ptr<const Latest<SharedRecord>> messagebuffer);
     ~PlotBridge() override;
 
     void open_plot_w_root();
@@ -37,7 +38,7 @@ class PlotBridge : public QObject {
 
   private:
     QWidget* main_window_;
-    std::shared_ptr<const Latest<std::string>> messagebuffer_;
+    std::shared_ptr<const Latest<SharedRecord>> messagebuffer_;
     // The open plot's inbox, or null: what the feed thread reads instead of the widget.
     std::shared_ptr<Latest<std::shared_ptr<PlotInbox>>> plot_inbox_;
     QPointer<Plot> plotwindow_;

@@ -9,6 +9,7 @@
 #include "latest.h"
 #include "run_flag.h"
 #include "serial_port.h"
+#include "shared_record.h"
 
 namespace vantrel {
 
@@ -21,7 +22,7 @@ class ReaderSink {
     // the reader should end.
     virtual std::future<void> show_records(std::vector<std::string> records,
                                            std::shared_ptr<const RunFlag> run,
-                                           std::shared_ptr<Latest<std::string>> messagebuffer) = 0;
+                                           std::shared_ptr<Latest<SharedRecord>> messagebuffer) = 0;
     // Returns once the user has dismissed the error, or false when the window has gone.
     virtual bool show_error(const std::string& text) = 0;
 };
@@ -33,7 +34,7 @@ struct ReaderContext {
     std::string baudrate;  // as typed
     std::shared_ptr<const RunFlag> run;
     std::shared_ptr<Latest<std::shared_ptr<SerialPort>>> ser;
-    std::shared_ptr<Latest<std::string>> messagebuffer;
+    std::shared_ptr<Latest<SharedRecord>> messagebuffer;
     std::shared_ptr<ReaderSink> sink;
     // The port is ours alone while it is open, so the readers of one window take turns: each
     // holds this from opening the port to closing it, and a Run right after Pause waits for the

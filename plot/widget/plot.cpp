@@ -65,8 +65,9 @@ void Plot::pause() {
 
 void Plot::plotloop() {
     CallDiagnostics out;
-    hold(inbox_->paused());
-    const TickResult result = model_.tick(inbox_->message(), out.stream());
+    const PlotInbox::Snapshot inbox = inbox_->snapshot();
+    hold(inbox.paused);
+    const TickResult result = model_.tick(*inbox.message, out.stream());
     if (!result.removed.empty()) {
         scale_frames_->remove(result.removed);
     }

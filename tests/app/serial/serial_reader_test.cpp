@@ -29,10 +29,10 @@ class RecordingSink : public ReaderSink {
   public:
     std::future<void> show_records(std::vector<std::string> records,
                                    std::shared_ptr<const RunFlag> run,
-                                   std::shared_ptr<Latest<std::string>> messagebuffer) override {
+                                   std::shared_ptr<Latest<SharedRecord>> messagebuffer) override {
         std::lock_guard lock(mutex_);
         if (run->is_set()) shown_.insert(shown_.end(), records.begin(), records.end());
-        messagebuffer->set(records.back());
+        messagebuffer->set(std::make_shared<const std::string>(records.back()));
         changed_.notify_all();
         std::promise<void> done;
         done.set_value();
@@ -97,7 +97,7 @@ class ReaderRun : public ::testing::Test {
     std::shared_ptr<RunFlag> run_ = std::make_shared<RunFlag>();
     std::shared_ptr<Latest<std::shared_ptr<SerialPort>>> ser_ =
         std::make_shared<Latest<std::shared_ptr<SerialPort>>>();
-    std::shared_ptr<Latest<std::string>> messagebuffer_ = std::make_shared<Latest<std::string>>();
+    std::shared_ptr<Latest<SharedRecord>> messagebuffer_ = std::make_shared<Latest<SharedRecord>>();
     std::shared_ptr<RecordingSink> sink_ = std::make_shared<RecordingSink>();
     ReaderContext context_;
     std::thread reader_;
@@ -116,7 +116,7 @@ TEST_F(ReaderRun, ShowsRecordsAndKeepsTheLatest) {
     device_.write("\xa9\nrest");
     ASSERT_TRUE(sink_->wait_for_records(3));
     EXPECT_EQ(sink_->shown(), (std::vector<std::string>{"x: 1", "y: 2", "caf\xc3\xa9"}));
-    EXPECT_EQ(messagebuffer_->get(), "caf\xc3\xa9");
+    EXPECT_EQ(*messagebuffer_->get(), "caf\xc3\xa9");
     finish();
     EXPECT_FALSE(ser_->get()->is_open());
     EXPECT_EQ(out.text().rfind("Connecting to " + device_.device_path() + " at 115200 baud\n", 0),
@@ -191,7 +191,7 @@ TEST_P(UnopenablePorts, ReportTheFailureAndEnd) {
     const int descriptors = open_descriptors();
     testing::CaptureStdout out;
     start_serial({path, "9600", std::make_shared<RunFlag>(), ser,
-                  std::make_shared<Latest<std::string>>(), sink, nullptr});
+                  std::make_shared<Latest<SharedRecord>>(), sink, nullptr});
     EXPECT_EQ(sink->errors(), std::vector<std::string>{"Failed to open serial port: " + path});
     // The system's reason comes after the connecting line.
     EXPECT_NE(out.text().substr(out.text().find('\n') + 1).find(path), std::string::npos);
@@ -222,7 +222,7 @@ TEST_F(ReaderRun, DeviceGoingAwayEndsTheReaderAndReleasesThePort) {
 class SlowSink : public ReaderSink {
   public:
     std::future<void> show_records(std::vector<std::string> records, std::shared_ptr<const RunFlag>,
-                                   std::shared_ptr<Latest<std::string>>) override {
+                                   std::shared_ptr<Latest<SharedRecord>>) override {
         std::lock_guard lock(mutex_);
         calls_.push_back(records);
         pending_.emplace_back();
@@ -334,7 +334,7 @@ TEST_P(TypedRates, SetTheLineOrTakeTheOpenFailurePath) {
     testing::CaptureStdout out;
     std::thread reader(start_serial,
                        ReaderContext{device.device_path(), GetParam().text, run, ser,
-                                     std::make_shared<Latest<std::string>>(), sink, nullptr});
+                                     std::make_shared<Latest<SharedRecord>>(), sink, nullptr});
     if (GetParam().rate == 0) {
         reader.join();
         EXPECT_EQ(sink->errors(),
@@ -405,7 +405,7 @@ TEST(SerialReader, PortHeldByAnotherTakesTheOpenFailurePath) {
     testing::CaptureStdout out;
     start_serial({device.device_path(), "9600", std::make_shared<RunFlag>(),
                   std::make_shared<Latest<std::shared_ptr<SerialPort>>>(),
-                  std::make_shared<Latest<std::string>>(), sink, nullptr});
+                  std::make_shared<Latest<SharedRecord>>(), sink, nullptr});
     EXPECT_EQ(sink->errors(),
               std::vector<std::string>{"Failed to open serial port: " + device.device_path()});
     EXPECT_NE(out.text().find("Another program has the port open"), std::string::npos)

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
+
+#include "shared_record.h"
 
 namespace vantrel {
 
@@ -10,17 +13,25 @@ namespace vantrel {
 // destroyed widget. The latest message wins; there is no queue.
 class PlotInbox {
   public:
-    // Replaces the pending message and clears the paused flag.
+    // Both parts as they were at one moment, as a plot tick reads them.
+    struct Snapshot {
+        SharedRecord message = std::make_shared<const std::string>();
+        bool paused = false;
+    };
+
+    // Replace the pending message (never null) and clear the paused flag.
+    void set(SharedRecord message);
     void set(std::string message);
     void pause();
 
+    Snapshot snapshot() const;
+    // One part of the snapshot each.
     std::string message() const;
     bool paused() const;
 
   private:
     mutable std::mutex mutex_;
-    std::string message_;
-    bool paused_ = false;
+    Snapshot now_;
 };
 
 }  // namespace vantrel

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <latch>
 #include <sstream>
 #include <string>
@@ -55,6 +56,34 @@ TEST(PlotInbox, ReaderSeesWholeMessagesInOrderWhileAFeedWrites) {
     }
     feed.join();
     EXPECT_TRUE(failures.str().empty());
+}
+
+// The feed pauses the plot only after even messages, so a snapshot that finds the plot paused
+// with an odd message would hold parts of two moments.
+TEST(PlotInbox, SnapshotHoldsTheMessageAndThePauseOfOneMoment) {
+    PlotInbox inbox;
+    constexpr int messages = 20000;
+    std::latch start(2);
+    std::atomic<bool> fed{false};
+    std::thread feed([&] {
+        start.arrive_and_wait();
+        for (int i = 1; i <= messages; ++i) {
+            inbox.set(std::to_string(i));
+            if (i % 2 == 0) inbox.pause();
+        }
+        fed = true;
+    });
+    start.arrive_and_wait();
+    int torn = 0;
+    while (!fed) {
+        const PlotInbox::Snapshot now = inbox.snapshot();
+        if (now.paused && std::stoi(*now.message) % 2 != 0) ++torn;
+    }
+    feed.join();
+    EXPECT_EQ(torn, 0);
+    const PlotInbox::Snapshot last = inbox.snapshot();
+    EXPECT_EQ(*last.message, std::to_string(messages));
+    EXPECT_TRUE(last.paused);
 }
 
 }  // namespace

@@ -1,0 +1,93 @@
+#include "reader_bridge.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QWidget>
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
+#include "console_view.h"
+
+namespace vantrel {
+
+namespace {
+
+// Records appended to the console at a time; the GUI's time is looked at between pieces.
+constexpr std::size_t piece_records = 256;
+// The GUI's time given to one batch before its other work has a turn.
+constexpr qint64 slice_ms = 16;
+
+}  // namespace
+
+// What one hand-over of the reader brings, cut into pieces.
+struct ReaderBridge::Batch {
+    std::vector<std::vector<std::string>> pieces;
+    SharedRecord latest;
+    std::shared_ptr<const RunFlag> run;
+    std::shared_ptr<Latest<SharedRecord>> messagebuffer;
+};
+
+ReaderBridge::ReaderBridge(QWidget* window, ConsoleView* console, const QAction* autoscroll,
+                           std::shared_ptr<GuiCall> gui)
+    : window_(window), console_(console), autoscroll_(autoscroll), gui_(std::move(gui)) {}
+
+std::future<void> ReaderBridge::show_records(std::vector<std::string> records,
+                                             std::shared_ptr<const RunFlag> run,
+                                             std::shared_ptr<Latest<SharedRecord>> messagebuffer) {
+    auto batch = std::make_shared<Batch>();
+    // The one copy of the latest record: from here on the console, the feed and the plot share it.
+    batch->latest = std::make_shared<const std::string>(records.back());
+    for (std::size_t first = 0; first < records.size(); first += piece_records) {
+        const auto begin = records.begin() + static_cast<std::ptrdiff_t>(first);
+        const auto end = records.begin() + static_cast<std::ptrdiff_t>(
+                                               std::min(records.size(), first + piece_records));
+        batch->pieces.emplace_back(std::make_move_iterator(begin), std::make_move_iterator(end));
+    }
+    batch->run = std::move(run);
+    batch->messagebuffer = std::move(messagebuffer);
+    // The reader may end, and let go of this bridge, while the window still shows its last batch.
+    return gui_->start([self = shared_from_this(), batch = std::move(batch)](
+                           const GuiCall::Done& done) { self->show_batch(batch, 0, done); });
+}
+
+bool ReaderBridge::show_error(const std::string& text) {
+    return gui_->run_and_wait([this, &text](const GuiCall::Done& done) {
+        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Error"),
+                                    QString::fromStdString(text), QMessageBox::Ok, window_);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::ApplicationModal);
+        QObject::connect(box, &QMessageBox::finished, box, [done] { done(); });
+        box->show();
+    });
+}
+
+void ReaderBridge::show_batch(const std::shared_ptr<Batch>& batch, std::size_t piece,
+                              const GuiCall::Done& done) {
+    QElapsedTimer slice;
+    slice.start();
+    for (; piece < batch->pieces.size() && slice.elapsed() < slice_ms; ++piece)
+        add_text(batch->pieces[piece], *batch->run);
+    if (piece < batch->pieces.size()) {
+        // The rest once the window has drawn and answered what else waits: however much a
+        // flood brings, no stall is longer than a slice.
+        QMetaObject::invokeMethod(
+            window_,
+            [self = shared_from_this(), batch, piece, done] {
+                self->show_batch(batch, piece, done);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    batch->messagebuffer->set(batch->latest);
+    done();
+}
+
+void ReaderBridge::add_text(const std::vector<std::string>& records, const RunFlag& run) {
+    if (!run.is_set()) return;
+    console_->append_records(records);
+    if (autoscroll_->isChecked()) console_->scroll_to_end();
+}
+
+}  // namespace vantrel

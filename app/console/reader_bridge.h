@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui_call.h"
+#include "latest.h"
+#include "run_flag.h"
+#include "serial_reader.h"
+#include "shared_record.h"
+
+class QAction;
+class QWidget;
+
+namespace vantrel {
+
+class ConsoleView;
+
+// The window as one run's reader sees it: carries the reader's records into the console, a
+// slice of the GUI's time at a go, then makes the last one the latest record; carries its errors
+// into a message box. Called from the reader thread; the work is done on the GUI thread, and
+// dropped unrun once the window has gone.
+class ReaderBridge : public ReaderSink, public std::enable_shared_from_this<ReaderBridge> {
+  public:
+    // `console` and `autoscroll` belong to `window`, which also owns the message boxes.
+    ReaderBridge(QWidget* window, ConsoleView* console, const QAction* autoscroll,
+                 std::shared_ptr<GuiCall> gui);
+
+    std::future<void> show_records(std::vector<std::string> records,
+                                   std::shared_ptr<const RunFlag> run,
+                                   std::shared_ptr<Latest<SharedRecord>> messagebuffer) override;
+    bool show_error(const std::string& text) override;
+
+  private:
+    struct Batch;
+    // Shows a batch from `piece` on, a slice of the GUI's time at a go, then has `done` called.
+    void show_batch(const std::shared_ptr<Batch>& batch, std::size_t piece,
+                    const GuiCall::Done& done);
+    void add_text(const std::vector<std::string>& records, const RunFlag& run);
+
+    QWidget* window_;
+    ConsoleView* console_;
+    const QAction* autoscroll_;
+    std::shared_ptr<GuiCall> gui_;
+};
+
+}  // namespace vantrel
