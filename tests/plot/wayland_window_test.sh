@@ -2,10 +2,11 @@
 # Runs the plot demo, or the tool with a run and the plot open, natively on a Wayland compositor
 # of its own, and judges the plot canvas on the screens the compositor composites:
 #
-#   wayland_window_test.sh COMPOSITOR PROGRAM BUILD_DIR
+#   wayland_window_test.sh COMPOSITOR PROGRAM BUILD_DIR [OUTPUT_SCALE]
 #
 # COMPOSITOR is weston-gl (weston's GL renderer, on Mesa's software rasteriser), weston-pixman
-# or mutter (GNOME's compositor, nested in a virtual X server); PROGRAM is demo or tool. The
+# or mutter (GNOME's compositor, nested in a virtual X server); PROGRAM is demo or tool;
+# OUTPUT_SCALE, a whole number, is the scale of weston's screen (a high-density one). The
 # screen is read back through the compositor (weston's screenshooter, or the X server mutter
 # draws its output on), never from the program. Once the canvas shows, every frame must be
 # sound (see screen_canvas_check); four new frames after all series show must be.
@@ -18,10 +19,12 @@ set -euo pipefail
 compositor=$1
 program=$2
 build=$(realpath "$3")
+output_scale=${4:-1}
 check=$build/tests/plot/screen_canvas_check
 deadline_s=120
 frames_wanted=4
-# A screen with room for the windows at the scale asked for (QT_SCALE_FACTOR).
+# A screen with room for the windows at the scale asked for (QT_SCALE_FACTOR), in the
+# screen's own pixels, which weston scales by the output's.
 read -r screen_width screen_height < <(awk -v s="${QT_SCALE_FACTOR:-1}" \
   'BEGIN { if (s < 1) s = 1; printf "%d %d\n", 1280 * s, 960 * s }')
 # The desktop's colour around the windows: no colour the program paints.
@@ -115,7 +118,7 @@ focus-animation=none
 EOF
     # --debug lets weston-screenshooter read the screen back.
     start compositor weston --backend=headless-backend.so "$renderer" --width="$screen_width" \
-      --height="$screen_height" --socket="$socket" --debug --config="$work/weston.ini" \
+      --height="$screen_height" --scale="$output_scale" --socket="$socket" --debug --config="$work/weston.ini" \
       --shell=desktop-shell.so
     wait_for "compositor socket" test -S "$work/run/$socket"
     screenshot() {
