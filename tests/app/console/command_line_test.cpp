@@ -21,6 +21,7 @@
 #include "device_speeds.h"
 #include "main_window.h"
 #include "main_window_fixture.h"
+#include "path_text.h"
 #include "plot_bridge.h"
 #include "pseudo_terminal.h"
 
@@ -225,6 +226,29 @@ class CommandLineTest : public vantrel::testing::MainWindowFixture {
             QTRY_COMPARE(out.text().substr(0, connecting.size()), connecting);
             click("run");
         }
+    }
+
+    void path_text_gives_the_bytes_back_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("ASCII") << QByteArray("/dev/ttyUSB0");
+        QTest::newRow("UTF-8") << QByteArray("/dev/\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80");
+        QTest::newRow("lone byte") << QByteArray("dev-\xff");
+        QTest::newRow("cut sequence at the end") << QByteArray("dev-\xe2\x82");
+        QTest::newRow("overlong") << QByteArray("\xc0\xaf");
+        QTest::newRow("surrogate in UTF-8") << QByteArray("\xed\xb2\x80");
+        QTest::newRow("escape beside a pair") << QByteArray("\xf0\x9f\x98\x80\x80");
+        QTest::newRow("control bytes") << QByteArray("a\nb\x01\x7f");
+        QByteArray every(255, '\0');
+        for (int k = 1; k < 256; ++k)
+            every[k - 1] = static_cast<char>(k);
+        QTest::newRow("every byte but NUL") << every;
+    }
+    // Whatever the bytes, the text gives them back; valid UTF-8 is the text Qt reads from it.
+    void path_text_gives_the_bytes_back() {
+        QFETCH(QByteArray, bytes);
+        const QString text = vantrel::path_text(bytes.toStdString());
+        QCOMPARE(QByteArray::fromStdString(vantrel::path_bytes(text)), bytes);
+        if (QString::fromUtf8(bytes).toUtf8() == bytes) QCOMPARE(text, QString::fromUtf8(bytes));
     }
 
     void a_port_path_goes_as_its_bytes_data() {
