@@ -3,10 +3,13 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QImage>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -189,6 +192,8 @@ class CanvasMenuTest : public QObject {
     void failedWriteShowsItsReason();
     void fullDiskShowsTheSystemsReason_data();
     void fullDiskShowsTheSystemsReason();
+    void dialogsJudgeFilesByName_data();
+    void dialogsJudgeFilesByName();
 };
 
 void CanvasMenuTest::offersItsThreeActions() {
@@ -364,6 +369,64 @@ void CanvasMenuTest::fullDiskShowsTheSystemsReason() {
     } else {
         QCOMPARE(left, QStringList());
     }
+}
+
+void CanvasMenuTest::dialogsJudgeFilesByName_data() {
+    QTest::addColumn<QString>("action");
+    QTest::newRow("save image") << "Save Image…";
+    QTest::newRow("export data") << "Export Data…";
+}
+
+// A file whose name tells no type but whose content does: the dialog lists it without reading
+// it (in /proc such a read can wait for ever), so the type shown is not the one its content gives.
+void CanvasMenuTest::dialogsJudgeFilesByName() {
+    QFETCH(QString, action);
+    const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    const QString read_type = QMimeDatabase().mimeTypeForData(png).comment();
+    const QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("picture");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(png), qint64(png.size()));
+    }
+    ShownPlot fixture;
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    // The menu's action is chosen, then the dialog is sent to the folder and read.
+    QString shown_type;
+    int ticks = 0;
+    QFileSystemModel* model = nullptr;
+    QTimer step;
+    connect(&step, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* entry : menu->actions()) {
+                if (entry->text() == action) menu->setActiveAction(entry);
+            }
+            QTest::keyClick(menu, Qt::Key_Return);
+            return;
+        }
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        if (!model) {
+            // Every file listed, not only those its filter names.
+            dialog->setNameFilter("All files (*)");
+            dialog->setDirectory(dir.path());
+            model = dialog->findChild<QFileSystemModel*>();
+            if (!model) dialog->reject();
+            return;
+        }
+        shown_type = model->type(model->index(path));
+        if (!shown_type.isEmpty() || ++ticks > 500) {
+            step.stop();
+            dialog->reject();
+        }
+    });
+    step.start(10);
+    emit fixture.canvas()->customContextMenuRequested(QPoint(20, 20));
+    QVERIFY(model);
+    QVERIFY(!shown_type.isEmpty());
+    QVERIFY2(shown_type != read_type, qPrintable(shown_type));
 }
 
 class ReadOutTest : public QObject {
