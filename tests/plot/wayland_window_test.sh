@@ -51,7 +51,14 @@ cleanup() {
     kill "${pids[i]}" 2>/dev/null || true
     wait "${pids[i]}" 2>/dev/null || true
   done
-  if [ -n "$user" ]; then userdel "$user" || true; fi
+  if [ -n "$user" ]; then
+    # What the compositor or the session bus started in turn ends with them, not at once; a
+    # process of the user's own left after a while is ended too, so that the user can go.
+    local end=$((SECONDS + 10))
+    while pgrep -u "$user" >/dev/null && [ $SECONDS -lt $end ]; do sleep 0.1; done
+    for pid in $(pgrep -u "$user"); do kill -KILL "$pid" 2>/dev/null || true; done
+    for _ in $(seq 50); do userdel "$user" 2>/dev/null && break; sleep 0.1; done
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
