@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "capture_stdout.h"
+#include "eventually.h"
 #include "line_speed.h"
 #include "pseudo_terminal.h"
 #include "serial_port.h"
@@ -23,6 +24,7 @@ namespace vantrel {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::eventually;
 
 // Records what the reader shows, as the window would.
 class RecordingSink : public ReaderSink {
@@ -87,6 +89,16 @@ class ReaderRun : public ::testing::Test {
         context_.sink = sink ? std::move(sink) : sink_;
         reader_ = std::thread(start_serial, context_);
     }
+    // Starts the reader and waits until it has thrown away what waited before the run: a word
+    // left on the line beforehand is gone from it. (The port being set is not enough: the reader
+    // sets it before it throws away.)
+    void start_past_the_discard(std::shared_ptr<ReaderSink> sink = nullptr) {
+        const std::string left_before = "left before the run";
+        device_.write(left_before);
+        ASSERT_TRUE(eventually([&] { return device_.unread() == left_before.size(); }));
+        start(device_.device_path(), std::move(sink));
+        ASSERT_TRUE(eventually([&] { return device_.unread() == 0; }));
+    }
     void finish() {
         run_->clear();
         if (reader_.joinable()) reader_.join();
@@ -105,14 +117,12 @@ class ReaderRun : public ::testing::Test {
 
 TEST_F(ReaderRun, ShowsRecordsAndKeepsTheLatest) {
     testing::CaptureStdout out;
-    start(device_.device_path());
-    while (!ser_->get())
-        std::this_thread::sleep_for(1ms);
-    std::this_thread::sleep_for(100ms);  // past the flush of what waited before the run
+    ASSERT_NO_FATAL_FAILURE(start_past_the_discard());
     device_.write("x: 1\ny: 2\n");
     ASSERT_TRUE(sink_->wait_for_records(2));
     device_.write("caf\xc3");
-    std::this_thread::sleep_for(80ms);
+    // The character's second byte comes in a read of its own.
+    ASSERT_TRUE(eventually([&] { return device_.unread() == 0; }));
     device_.write("\xa9\nrest");
     ASSERT_TRUE(sink_->wait_for_records(3));
     EXPECT_EQ(sink_->shown(), (std::vector<std::string>{"x: 1", "y: 2", "caf\xc3\xa9"}));
@@ -125,11 +135,9 @@ TEST_F(ReaderRun, ShowsRecordsAndKeepsTheLatest) {
 
 TEST_F(ReaderRun, DiscardsWhatWaitedBeforeTheRun) {
     device_.write("stale\n");
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(eventually([&] { return device_.unread() == 6; }));  // it waits on the line
     start(device_.device_path());
-    while (!ser_->get())
-        std::this_thread::sleep_for(1ms);
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(eventually([&] { return device_.unread() == 0; }));  // taken off the line
     device_.write("fresh\n");
     ASSERT_TRUE(sink_->wait_for_records(1));
     EXPECT_EQ(sink_->shown(), std::vector<std::string>{"fresh"});
@@ -209,8 +217,7 @@ TEST_F(ReaderRun, DeviceGoingAwayEndsTheReaderAndReleasesThePort) {
     const int descriptors = open_descriptors();
     start(device_.device_path());
     device_.write("a: 1\n");
-    while (!ser_->get())
-        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(eventually([&] { return ser_->get() != nullptr; }));
     device_.hang_up();
     reader_.join();  // ends by itself, with the run's flag still set
     EXPECT_TRUE(run_->is_set());
@@ -258,14 +265,13 @@ class SlowSink : public ReaderSink {
 // ends when the window goes away before that.
 TEST_F(ReaderRun, WaitsForTheWindowAndEndsWhenItIsGone) {
     auto sink = std::make_shared<SlowSink>();
-    start(device_.device_path(), sink);
-    while (!ser_->get())
-        std::this_thread::sleep_for(1ms);
-    std::this_thread::sleep_for(100ms);
+    ASSERT_NO_FATAL_FAILURE(start_past_the_discard(sink));
     device_.write("a: 1\n");
     ASSERT_TRUE(sink->wait_for_calls(1));
     device_.write("a: 2\n");
-    std::this_thread::sleep_for(200ms);  // several passes' time
+    ASSERT_TRUE(eventually([&] { return device_.unread() == 5; }));  // it waits on the line
+    // Nothing tells that the reader holds back: it may not take the record for several passes.
+    EXPECT_FALSE(eventually([&] { return device_.unread() < 5 || sink->calls() > 1; }, 200ms));
     EXPECT_EQ(sink->calls(), 1u);
     sink->answer(0);
     ASSERT_TRUE(sink->wait_for_calls(2));
@@ -279,18 +285,21 @@ TEST_F(ReaderRun, WaitsForTheWindowAndEndsWhenItIsGone) {
 // still sees Pause before the next read rather than once the device falls quiet.
 TEST_F(ReaderRun, PauseEndsTheRunWhileTheDeviceFloods) {
     std::atomic<bool> stop{false};
+    std::atomic<std::size_t> sent{0};
     std::thread flood([&] {
         const std::string burst(4096, 'f');
         std::string_view left;
         while (!stop) {
             if (left.empty()) left = burst;
-            left.remove_prefix(device_.write_within(left, 20ms));
+            const std::size_t written = device_.write_within(left, 20ms);
+            left.remove_prefix(written);
+            sent += written;
         }
     });
     start(device_.device_path());
-    while (!ser_->get())
-        std::this_thread::sleep_for(1ms);
-    std::this_thread::sleep_for(300ms);
+    // Far more than the line holds: the reader is in the midst of taking the flood.
+    const bool flooding = eventually([&] { return sent > 1u << 20; });
+    EXPECT_TRUE(flooding);
     auto ended = std::async(std::launch::async, [this] { finish(); });
     const bool in_time = ended.wait_for(5s) == std::future_status::ready;
     stop = true;
@@ -343,8 +352,7 @@ TEST_P(TypedRates, SetTheLineOrTakeTheOpenFailurePath) {
         EXPECT_EQ(ser->get(), nullptr);
         return;
     }
-    for (int waited = 0; !ser->get() && waited < 5000; ++waited)
-        std::this_thread::sleep_for(1ms);
+    EXPECT_TRUE(eventually([&] { return ser->get() != nullptr; }));
     EXPECT_EQ(line.speed(), GetParam().rate);
     run->clear();
     reader.join();
@@ -418,8 +426,7 @@ TEST(SerialPort, WritesAllBytesWhileAnotherThreadReads) {
     std::atomic<bool> done{false};
     std::thread reader([&] {
         while (!done) {
-            if (port.bytes_waiting() > 0) port.read(port.bytes_waiting());
-            std::this_thread::sleep_for(1ms);
+            if (port.wait_readable(10ms)) port.read(port.bytes_waiting());
         }
     });
     const std::string text(20000, 'z');
