@@ -1,6 +1,7 @@
 #include "periodic_sleeper.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <latch>
@@ -46,6 +48,17 @@ bool threads_drop_to(std::size_t count, Seconds timeout = 5s) {
         std::this_thread::sleep_for(1ms);
     }
     return true;
+}
+
+// Whether thread `tid` of this process is blocked (asleep in the kernel) or has ended.
+bool blocked_or_ended(pid_t tid) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    // The state follows the name, which is in parentheses and may itself hold them.
+    const auto name_end = line.rfind(')');
+    return name_end == std::string::npos || line.size() <= name_end + 2 ||
+           line[name_end + 2] == 'S';
 }
 
 // The time of every call, for checks against the grid.
@@ -137,12 +150,18 @@ TEST(PeriodicSleeper, StopDuringACallReturnsAfterItAndNoCallFollows) {
     entered.wait();
 
     bool finished_when_stop_returned = false;
+    std::atomic<pid_t> stopper_id = 0;
     std::thread stopper([&] {
+        stopper_id = ::gettid();
         runner.stop();
         finished_when_stop_returned = call_finished;
     });
-    // Gives the stopper time to reach stop(); if it is slower, the test only proves less.
-    std::this_thread::sleep_for(50ms);
+    // The call ends once the stopper waits in stop() (or has returned from it, wrongly). Not seen
+    // blocking within the deadline, the stopper may not have reached stop(): the test then
+    // proves less.
+    for (const auto deadline = Clock::now() + 5s;
+         (stopper_id == 0 || !blocked_or_ended(stopper_id)) && Clock::now() < deadline;)
+        std::this_thread::sleep_for(1ms);
     release.count_down();
     stopper.join();
 
