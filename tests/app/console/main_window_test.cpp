@@ -203,7 +203,7 @@ class MainWindowTest : public vantrel::testing::MainWindowFixture {
         QTest::mouseClick(widget<QPushButton>("run"), Qt::LeftButton);
         QCOMPARE(widget<QPushButton>("run")->text(), QStringLiteral("Run"));
         // Once the reader has closed the port, what is typed is no longer written.
-        QTest::qWait(150);
+        QTRY_COMPARE(vantrel::testing::descriptors_on(device), 1);
         QTest::keyClicks(widget<QLineEdit>("send"), "gone");
         QTest::keyClick(widget<QLineEdit>("send"), Qt::Key_Return);
         QCOMPARE(device.read_available(), std::string());

@@ -15,6 +15,7 @@ using vantrel::MainWindow;
 using vantrel::Plot;
 using vantrel::PseudoTerminal;
 using vantrel::testing::CaptureStdout;
+using vantrel::testing::descriptors_on;
 
 class PlotBridgeTest : public vantrel::testing::MainWindowFixture {
     Q_OBJECT
@@ -46,7 +47,7 @@ class PlotBridgeTest : public vantrel::testing::MainWindowFixture {
 
         click("open_plot");
         QCOMPARE(plot_windows(), 1);
-        QTest::qWait(100);
+        plot()->plotloop();  // a pass of the plot's own, over what its inbox holds
         QVERIFY(labels().empty());
     }
 
@@ -63,7 +64,10 @@ class PlotBridgeTest : public vantrel::testing::MainWindowFixture {
         click("run");  // Pause: the feed stops, then the plot pauses
         QVERIFY(plot()->inbox()->paused());
         device.write("t: 2\n");
-        QTest::qWait(200);
+        // The reader has let the port go: whatever it still read was handed over before.
+        QTRY_COMPARE(descriptors_on(device), 1);
+        QCoreApplication::processEvents();
+        plot()->plotloop();
         QCOMPARE(newest(0), 1.0);
         QVERIFY(plot()->inbox()->paused());
 
@@ -81,8 +85,12 @@ class PlotBridgeTest : public vantrel::testing::MainWindowFixture {
         device.write("u: 5\n");
         QTRY_COMPARE(window_->messagebuffer(), std::string("u: 5"));
         click("run");
+        QTRY_COMPARE(descriptors_on(device), 1);
         click("open_plot");
+        // A feed left running would fill the inbox within a period or two: ten go by. Nothing
+        // shows that it stopped, so this waits a fixed time.
         QTest::qWait(100);
+        plot()->plotloop();
         QCOMPARE(plot()->inbox()->message(), std::string());
         QVERIFY(labels().empty());
     }
@@ -94,8 +102,9 @@ class PlotBridgeTest : public vantrel::testing::MainWindowFixture {
         CaptureStdout out;
         run();
         for (int i = 0; i < 20; ++i) {
-            device.write("x: " + std::to_string(i) + "\ny: 2\nz: -3\n\t");
-            QTest::qWait(15);
+            const std::string record = "x: " + std::to_string(i) + "\ny: 2\nz: -3\n";
+            device.write(record + "\t");
+            QTRY_COMPARE(window_->messagebuffer(), record);  // as a device sends, one by one
         }
         QTRY_COMPARE(labels(), (std::vector<std::string>{"x", "y", "z"}));
         click("run");

@@ -1,5 +1,5 @@
 #include <QComboBox>
-#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QStringDecoder>
 #include <QTest>
@@ -18,18 +18,9 @@
 using vantrel::MainWindow;
 using vantrel::PseudoTerminal;
 using vantrel::testing::CaptureStdout;
+using vantrel::testing::descriptors_on;
 
 namespace {
-
-// Descriptors of this process open on the device; the pty pair itself holds one.
-int descriptors_on(const PseudoTerminal& device) {
-    int count = 0;
-    const QDir fds(QStringLiteral("/proc/self/fd"));
-    for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
-        if (fd.symLinkTarget() == QString::fromStdString(device.device_path())) ++count;
-    }
-    return count;
-}
 
 long rss_kib() {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -197,8 +188,7 @@ class ReliabilityTest : public vantrel::testing::MainWindowFixture {
         PseudoTerminal device;
         use_port(device);
         const long rss_before = rss_kib();
-        click("run");
-        QTest::qWait(100);
+        run();
         // About what a pseudo-terminal carries in ten seconds of polling.
         const std::string chunk(64 * 1024, 'z');
         for (int i = 0; i < 16; ++i) {
