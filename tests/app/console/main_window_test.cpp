@@ -29,13 +29,16 @@ namespace {
 
 // The message box the reader is waiting on, once it shows (null after five seconds).
 QMessageBox* wait_for_box() {
-    for (int waited = 0; waited < 5000; waited += 10) {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
-        }
-        QTest::qWait(10);
-    }
-    return nullptr;
+    QMessageBox* shown = nullptr;
+    QTest::qWaitFor(
+        [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) shown = box;
+            }
+            return shown != nullptr;
+        },
+        5000);
+    return shown;
 }
 
 }  // namespace
