@@ -30,14 +30,15 @@ namespace {
 // The message box the reader is waiting on, once it shows (null after five seconds).
 QMessageBox* wait_for_box() {
     QMessageBox* shown = nullptr;
-    QTest::qWaitFor(
+    // A null box tells the deadline passed.
+    static_cast<void>(QTest::qWaitFor(
         [&] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) shown = box;
             }
             return shown != nullptr;
         },
-        5000);
+        5000));
     return shown;
 }
 
