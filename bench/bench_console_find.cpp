@@ -28,7 +28,7 @@ double best_ms(const std::string_view text, const char* needle, bool case_sensit
         const double start = thread_cpu_ms();
         vantrel::WrappedSearch search(vantrel::TextSearch(needle, case_sensitive),
                                       vantrel::WrappedSearch::Direction::forward, 0, text.size());
-        const auto match = search.run(text);
+        const auto match = search.to_end(text);
         const double took = thread_cpu_ms() - start;
         if (!match || match->begin < text.size() - 20) {
             std::printf("%s: not found in the last line\n", needle);

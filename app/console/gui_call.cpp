@@ -21,7 +21,7 @@ std::future<void> GuiCall::start(std::function<void(Done)> work) {
     return finished;
 }
 
-bool GuiCall::run_and_wait(std::function<void(Done)> work) {
+bool GuiCall::call_and_wait(std::function<void(Done)> work) {
     try {
         start(std::move(work)).get();
         return true;

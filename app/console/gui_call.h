@@ -23,7 +23,7 @@ class GuiCall {
     std::future<void> start(std::function<void(Done)> work);
 
     // The same, and waits for it: false when the context went away before the work finished.
-    bool run_and_wait(std::function<void(Done)> work);
+    bool call_and_wait(std::function<void(Done)> work);
 
     // From the GUI thread, before the context is destroyed.
     void detach();

@@ -14,16 +14,16 @@ namespace vantrel {
 
 namespace {
 
-// Records appended to the console at a time; the GUI's time is looked at between pieces.
-constexpr std::size_t piece_records = 256;
+// Records appended to the console at a time; the GUI's time is looked at between chunks.
+constexpr std::size_t chunk_records = 256;
 // The GUI's time given to one batch before its other work has a turn.
 constexpr qint64 slice_ms = 16;
 
 }  // namespace
 
-// What one hand-over of the reader brings, cut into pieces.
+// What one hand-over of the reader brings, cut into chunks.
 struct ReaderBridge::Batch {
-    std::vector<std::vector<std::string>> pieces;
+    std::vector<std::vector<std::string>> chunks;
     SharedRecord latest;
     std::shared_ptr<const RunFlag> run;
     std::shared_ptr<Latest<SharedRecord>> messagebuffer;
@@ -39,11 +39,11 @@ std::future<void> ReaderBridge::show_records(std::vector<std::string> records,
     auto batch = std::make_shared<Batch>();
     // The one copy of the latest record: from here on the console, the feed and the plot share it.
     batch->latest = std::make_shared<const std::string>(records.back());
-    for (std::size_t first = 0; first < records.size(); first += piece_records) {
+    for (std::size_t first = 0; first < records.size(); first += chunk_records) {
         const auto begin = records.begin() + static_cast<std::ptrdiff_t>(first);
         const auto end = records.begin() + static_cast<std::ptrdiff_t>(
-                                               std::min(records.size(), first + piece_records));
-        batch->pieces.emplace_back(std::make_move_iterator(begin), std::make_move_iterator(end));
+                                               std::min(records.size(), first + chunk_records));
+        batch->chunks.emplace_back(std::make_move_iterator(begin), std::make_move_iterator(end));
     }
     batch->run = std::move(run);
     batch->messagebuffer = std::move(messagebuffer);
@@ -53,7 +53,7 @@ std::future<void> ReaderBridge::show_records(std::vector<std::string> records,
 }
 
 bool ReaderBridge::show_error(const std::string& text) {
-    return gui_->run_and_wait([this, &text](const GuiCall::Done& done) {
+    return gui_->call_and_wait([this, &text](const GuiCall::Done& done) {
         auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Error"),
                                     QString::fromStdString(text), QMessageBox::Ok, window_);
         box->setAttribute(Qt::WA_DeleteOnClose);
@@ -63,19 +63,19 @@ bool ReaderBridge::show_error(const std::string& text) {
     });
 }
 
-void ReaderBridge::show_batch(const std::shared_ptr<Batch>& batch, std::size_t piece,
+void ReaderBridge::show_batch(const std::shared_ptr<Batch>& batch, std::size_t chunk,
                               const GuiCall::Done& done) {
     QElapsedTimer slice;
     slice.start();
-    for (; piece < batch->pieces.size() && slice.elapsed() < slice_ms; ++piece)
-        add_text(batch->pieces[piece], *batch->run);
-    if (piece < batch->pieces.size()) {
+    for (; chunk < batch->chunks.size() && slice.elapsed() < slice_ms; ++chunk)
+        add_text(batch->chunks[chunk], *batch->run);
+    if (chunk < batch->chunks.size()) {
         // The rest once the window has drawn and answered what else waits: however much a
         // flood brings, no stall is longer than a slice.
         QMetaObject::invokeMethod(
             window_,
-            [self = shared_from_this(), batch, piece, done] {
-                self->show_batch(batch, piece, done);
+            [self = shared_from_this(), batch, chunk, done] {
+                self->show_batch(batch, chunk, done);
             },
             Qt::QueuedConnection);
         return;

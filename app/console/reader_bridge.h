@@ -36,8 +36,8 @@ class ReaderBridge : public ReaderSink, public std::enable_shared_from_this<Read
 
   private:
     struct Batch;
-    // Shows a batch from `piece` on, a slice of the GUI's time at a go, then has `done` called.
-    void show_batch(const std::shared_ptr<Batch>& batch, std::size_t piece,
+    // Shows a batch from `chunk` on, a slice of the GUI's time at a go, then has `done` called.
+    void show_batch(const std::shared_ptr<Batch>& batch, std::size_t chunk,
                     const GuiCall::Done& done);
     void add_text(const std::vector<std::string>& records, const RunFlag& run);
 

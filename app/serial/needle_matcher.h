@@ -10,7 +10,7 @@ namespace vantrel {
 // Finds a byte string in bytes read one at a time, in time linear in what it reads whatever the
 // string: a Knuth-Morris-Pratt matcher whose steps back skip the places that would fail again, so
 // that no byte takes more than about 1.44 log2 of the string's length of them. What it has seen is
-// a state of its own, so that the bytes may come in pieces.
+// a state of its own, so that the bytes may come in parts.
 class NeedleMatcher {
   public:
     // How much of the needle the bytes read last match; the whole of it after a match.

@@ -39,7 +39,7 @@ bool WrappedSearch::step(std::string_view text, std::size_t work) {
     return false;
 }
 
-std::optional<TextMatch> WrappedSearch::run(std::string_view text) {
+std::optional<TextMatch> WrappedSearch::to_end(std::string_view text) {
     while (!step(text, size_ + 1)) {
     }
     return match_;

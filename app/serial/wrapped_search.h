@@ -29,7 +29,7 @@ class WrappedSearch {
     // returns whether the search is over.
     bool step(std::string_view text, std::size_t work);
     // The whole search at once.
-    std::optional<TextMatch> run(std::string_view text);
+    std::optional<TextMatch> to_end(std::string_view text);
 
     bool done() const { return done_; }
     const std::optional<TextMatch>& match() const { return match_; }
