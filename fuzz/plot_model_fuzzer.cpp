@@ -53,9 +53,15 @@ void check_invariants(const PlotModel& model) {
         require(std::isfinite(table.scale(i)), "every scale finite");
         require(model.items().contains(model.curve(i)), "every series has its curve");
         require(model.items().contains(model.name_tag(i)), "every series has its name tag");
-        require(model.items()[model.name_tag(i)].text == table.labels()[i],
+        require(model.items()[model.name_tag(i)].text == table.series()[i].label,
                 "a name tag shows its own label");
     }
+    std::vector<SeriesId> ids;
+    for (const Series& series : table.series()) {
+        ids.push_back(series.id);
+    }
+    std::sort(ids.begin(), ids.end());
+    require(std::adjacent_find(ids.begin(), ids.end()) == ids.end(), "ids unique");
     const ValueRange& range = model.range();
     require(std::isfinite(range.min()) && std::isfinite(range.max()), "the range is finite");
     require(range.max() > range.min(), "max above min");

@@ -5,7 +5,6 @@
 #include "curve_points.h"
 #include "find_nice_range.h"
 #include "hue_to_hex.h"
-#include "keep_where.h"
 #include "number_format.h"
 #include "str_to_data.h"
 
@@ -18,27 +17,28 @@ PlotModel::PlotModel(double w, double h, std::size_t memory_limit)
 
 TickResult PlotModel::tick(std::string_view message, std::ostream& out) {
     const PlotData data = str_to_data(message, out);
-    const TableChange change = table_.update(data, out);
+    TableChange change = table_.update(data, out);
+    TickResult result{{}, change.added, change.sampled};
     if (!change.removed.empty()) {
-        // In one pass each: thousands of series may go at once.
+        // In one pass: thousands of series may go at once.
         std::vector<ItemId> ids;
-        std::vector<bool> keep(series_items_.size(), true);
-        for (const std::size_t i : change.removed) {
-            ids.push_back(series_items_[i].curve);
-            ids.push_back(series_items_[i].name_tag);
-            keep[i] = false;
+        for (const Series& series : change.removed) {
+            ids.push_back(series.curve);
+            ids.push_back(series.name_tag);
+            result.removed.push_back(series.id);
         }
         items_.remove(std::move(ids));
-        keep_where(keep, series_items_);
     }
-    for (std::size_t i = series_items_.size(); i < table_.size(); ++i) {
-        const ItemId curve_id = items_.add(curve_item());
-        series_items_.push_back({curve_id, items_.add(name_tag_item(table_.labels()[i])), {}});
+    // The series added come last.
+    for (std::size_t i = table_.size() - change.added; i < table_.size(); ++i) {
+        Series& series = table_.series()[i];
+        series.curve = items_.add(curve_item());
+        series.name_tag = items_.add(name_tag_item(series.label));
     }
     if (change.added > 0) {
         recolour();
     }
-    return {change.removed, change.added, change.sampled};
+    return result;
 }
 
 bool PlotModel::draw(bool paused, std::ostream& out) {
@@ -73,7 +73,11 @@ void PlotModel::rescale(const std::vector<std::string>& entry_texts, std::ostrea
 }
 
 std::string PlotModel::scale_text(std::size_t series) const {
-    return format_general(table_.scale(series), 6);
+    return scale_text_of(table_.scale(series));
+}
+
+std::string PlotModel::scale_text_of(double scale) {
+    return format_general(scale, 6);
 }
 
 bool PlotModel::rebuild_grid(std::ostream& out) {
@@ -96,13 +100,12 @@ bool PlotModel::rebuild_grid(std::ostream& out) {
 }
 
 void PlotModel::place_curves() {
-    for (std::size_t i = 0; i < table_.size(); ++i) {
-        const HistoryRing& row = table_.row(i);
-        CanvasItem& curve = items_[series_items_[i].curve];
-        curve_points(row, table_.scale(i), range_, w_, h_, series_items_[i].columns, curve.points);
-        items_[series_items_[i].name_tag].points = {
+    for (Series& series : table_.series()) {
+        CanvasItem& curve = items_[series.curve];
+        curve_points(series.history, series.scale, range_, w_, h_, series.columns, curve.points);
+        items_[series.name_tag].points = {
             {w_ + textoffset.x,
-             disp(scaled(row.newest(), table_.scale(i)), range_, h_) + textoffset.y}};
+             disp(scaled(series.history.newest(), series.scale), range_, h_) + textoffset.y}};
     }
 }
 
@@ -111,8 +114,9 @@ void PlotModel::recolour() {
     const double spacing = 1.0 / static_cast<double>(m);
     for (std::size_t i = 0; i < m; ++i) {
         const std::string colour = hue_to_hex(static_cast<double>(i) * spacing);
-        items_[series_items_[i].curve].colour = colour;
-        items_[series_items_[i].name_tag].colour = colour;
+        const Series& series = table_.series()[i];
+        items_[series.curve].colour = colour;
+        items_[series.name_tag].colour = colour;
     }
 }
 

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "canvas_items.h"
-#include "column_summary.h"
 #include "series_table.h"
 #include "value_range.h"
 
@@ -15,9 +14,9 @@ namespace vantrel {
 
 // What one plot tick changed, for the widget to bring its series panels in line.
 struct TickResult {
-    std::vector<std::size_t> removed;  // former series indexes, highest first
-    std::size_t added = 0;             // series appended at the end
-    bool sampled = false;              // a redraw is due
+    std::vector<SeriesId> removed;  // in former series order
+    std::size_t added = 0;          // series appended at the end
+    bool sampled = false;           // a redraw is due
 };
 
 // The plot without its widgets: the series table, the value range, the grid and the canvas
@@ -54,20 +53,15 @@ class PlotModel {
     const CanvasItems& items() const { return items_; }
     // The grid's items, and only those.
     const std::vector<ItemId>& temp_tags() const { return temp_tags_; }
-    ItemId curve(std::size_t series) const { return series_items_[series].curve; }
-    ItemId name_tag(std::size_t series) const { return series_items_[series].name_tag; }
+    ItemId curve(std::size_t series) const { return table_.series()[series].curve; }
+    ItemId name_tag(std::size_t series) const { return table_.series()[series].name_tag; }
     double w() const { return w_; }
     double h() const { return h_; }
     // What series i's scale entry shows when its panel is made: six significant digits.
     std::string scale_text(std::size_t series) const;
+    static std::string scale_text_of(double scale);
 
   private:
-    struct SeriesItems {
-        ItemId curve;
-        ItemId name_tag;
-        ColumnSummary columns;  // kept between redraws for long histories
-    };
-
     bool rebuild_grid(std::ostream& out);
     void place_curves();
     void recolour();
@@ -76,7 +70,6 @@ class PlotModel {
     ValueRange range_;
     CanvasItems items_;
     std::vector<ItemId> temp_tags_;
-    std::vector<SeriesItems> series_items_;
     double w_;
     double h_;
 };

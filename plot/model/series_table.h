@@ -8,19 +8,20 @@
 
 #include "history_ring.h"
 #include "saved_scales.h"
+#include "series_list.h"
 #include "str_to_data.h"
 
 namespace vantrel {
 
 // How one plot message changed the series table.
 struct TableChange {
-    std::vector<std::size_t> removed;  // indexes the removed series had, highest first
-    std::size_t added = 0;             // series appended at the end of the table
-    bool sampled = false;              // a sample column was taken
+    std::vector<Series> removed;  // the series taken out, in series order
+    std::size_t added = 0;        // series appended at the end of the table
+    bool sampled = false;         // a sample column was taken
 };
 
-// The plot's series: labels, histories and scales in series order, and the scales the user has
-// saved by label. Diagnostic lines go to the stream each operation is given.
+// The plot's series (label, history and scale each, in series order) and the scales the user
+// has saved by label. Diagnostic lines go to the stream each operation is given.
 class SeriesTable {
   public:
     static constexpr std::size_t initial_historylen = 100;
@@ -45,11 +46,14 @@ class SeriesTable {
     // saved map; each other text is reported and leaves that series as it was.
     void rescale(const std::vector<std::string>& entry_texts, std::ostream& out);
 
-    std::size_t size() const { return labels_.size(); }
+    std::size_t size() const { return series_.size(); }
     std::size_t historylen() const { return historylen_; }
-    const std::vector<std::string>& labels() const { return labels_; }
-    const HistoryRing& row(std::size_t series) const { return rows_[series]; }
-    double scale(std::size_t series) const { return scales_[series]; }
+    std::vector<std::string> labels() const;
+    const HistoryRing& row(std::size_t series) const { return series_[series].history; }
+    double scale(std::size_t series) const { return series_[series].scale; }
+    const SeriesList& series() const { return series_; }
+    // For the plot, which keeps each series' canvas items in its record.
+    SeriesList& series() { return series_; }
     const SavedScales& saved_scales() const { return saved_scales_; }
     std::size_t bytes_held() const;
 
@@ -60,9 +64,7 @@ class SeriesTable {
 
     std::size_t memory_limit_;
     std::size_t historylen_ = initial_historylen;
-    std::vector<std::string> labels_;
-    std::vector<HistoryRing> rows_;
-    std::vector<double> scales_;
+    SeriesList series_;
     SavedScales saved_scales_;
 };
 

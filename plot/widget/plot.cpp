@@ -68,14 +68,8 @@ void Plot::plotloop() {
     const PlotInbox::Snapshot inbox = inbox_->snapshot();
     hold(inbox.paused);
     const TickResult result = model_.tick(*inbox.message, out.stream());
-    if (!result.removed.empty()) {
-        scale_frames_->remove(result.removed);
-    }
-    for (std::size_t i = scale_frames_->size(); i < model_.table().size(); ++i) {
-        scale_frames_->append(QString::fromStdString(model_.table().labels()[i]),
-                              QString::fromStdString(model_.scale_text(i)));
-    }
     if (!result.removed.empty() || result.added > 0) {
+        scale_frames_->follow(model_.table().series());
         scale_frames_->update_rows();
     }
     if (result.sampled) {

@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "elided_label.h"
-#include "keep_where.h"
 #include "narrow_entry.h"
+#include "plot_model.h"
 
 namespace vantrel {
 namespace {
@@ -26,20 +26,26 @@ SeriesPanelList::SeriesPanelList(QWidget* parent) : QAbstractScrollArea(parent) 
     row_height_ = probe.sizeHint().height() + row_spacing;
 }
 
-void SeriesPanelList::append(const QString& label, const QString& scale_text) {
-    labels_.push_back(label);
-    texts_.push_back(scale_text);
-}
-
-void SeriesPanelList::remove(const std::vector<std::size_t>& indexes) {
-    std::vector<bool> keep(labels_.size(), true);
-    for (const std::size_t i : indexes) {
-        keep[i] = false;
+void SeriesPanelList::follow(const SeriesList& series) {
+    // The series that stay keep their order and new ones come last: one walk matches them.
+    std::vector<Panel> panels;
+    panels.reserve(series.size());
+    std::size_t k = 0;
+    for (const Series& one : series) {
+        while (k < panels_.size() && panels_[k].series != one.id) {
+            ++k;
+        }
+        if (k < panels_.size()) {
+            panels.push_back(std::move(panels_[k++]));
+        } else {
+            panels.push_back({one.id, QString::fromStdString(one.label),
+                              QString::fromStdString(PlotModel::scale_text_of(one.scale))});
+        }
     }
-    keep_where(keep, labels_, texts_);
+    panels_ = std::move(panels);
     // The rows in view may now show other series.
     for (Row& row : rows_) {
-        row.series = none;
+        row.panel = none;
     }
 }
 
@@ -49,7 +55,7 @@ void SeriesPanelList::update_rows() {
     }
     updating_ = true;
     const int view_height = viewport()->height();
-    const auto count = static_cast<long long>(labels_.size());
+    const auto count = static_cast<long long>(panels_.size());
     // Within int for any count: past that the list is held at the last rows that int reaches.
     const long long content = std::min<long long>(count * row_height_, 1'000'000'000);
     QScrollBar* bar = verticalScrollBar();
@@ -59,7 +65,7 @@ void SeriesPanelList::update_rows() {
     const int top = bar->value();
     const auto first = static_cast<std::size_t>(top / row_height_);
     const std::size_t last =
-        std::min(labels_.size(),
+        std::min(panels_.size(),
                  static_cast<std::size_t>((top + view_height + row_height_ - 1) / row_height_));
     const std::size_t shown = last > first ? last - first : 0;
     while (rows_.size() > shown) {
@@ -71,14 +77,14 @@ void SeriesPanelList::update_rows() {
     }
     for (std::size_t k = 0; k < shown; ++k) {
         Row& row = rows_[k];
-        const std::size_t series = first + k;
-        if (row.series != series) {
-            row.series = series;
-            row.label->set_full_text(labels_[series]);
-            row.entry->setAccessibleName(QStringLiteral("Scale of %1").arg(labels_[series]));
-            row.entry->setText(texts_[series]);
+        const std::size_t panel = first + k;
+        if (row.panel != panel) {
+            row.panel = panel;
+            row.label->set_full_text(panels_[panel].label);
+            row.entry->setAccessibleName(QStringLiteral("Scale of %1").arg(panels_[panel].label));
+            row.entry->setText(panels_[panel].text);
         }
-        const int y = static_cast<int>(static_cast<long long>(series) * row_height_ - top);
+        const int y = static_cast<int>(static_cast<long long>(panel) * row_height_ - top);
         row.frame->setGeometry(0, y, viewport()->width(), row_height_ - row_spacing);
         row.frame->show();
     }
@@ -87,15 +93,15 @@ void SeriesPanelList::update_rows() {
 
 std::vector<std::string> SeriesPanelList::entry_texts() const {
     std::vector<std::string> texts;
-    texts.reserve(texts_.size());
-    for (const QString& text : texts_) {
-        texts.push_back(text.toStdString());
+    texts.reserve(panels_.size());
+    for (const Panel& panel : panels_) {
+        texts.push_back(panel.text.toStdString());
     }
     return texts;
 }
 
-QLineEdit* SeriesPanelList::scroll_to(std::size_t series) {
-    const long long y = static_cast<long long>(series) * row_height_;
+QLineEdit* SeriesPanelList::scroll_to(std::size_t panel) {
+    const long long y = static_cast<long long>(panel) * row_height_;
     QScrollBar* bar = verticalScrollBar();
     if (y < bar->value()) {
         bar->setValue(static_cast<int>(y));
@@ -104,7 +110,7 @@ QLineEdit* SeriesPanelList::scroll_to(std::size_t series) {
     }
     update_rows();
     for (const Row& row : rows_) {
-        if (row.series == series) {
+        if (row.panel == panel) {
             return row.entry;
         }
     }
@@ -115,8 +121,8 @@ bool SeriesPanelList::eventFilter(QObject* watched, QEvent* event) {
     // An entry reached by the keyboard comes wholly into view.
     if (event->type() == QEvent::FocusIn) {
         for (const Row& row : rows_) {
-            if (row.entry == watched && row.series != none) {
-                scroll_to(row.series);
+            if (row.entry == watched && row.panel != none) {
+                scroll_to(row.panel);
                 break;
             }
         }
@@ -145,9 +151,9 @@ void SeriesPanelList::add_row() {
     entry->installEventFilter(this);
     const std::size_t k = rows_.size();
     connect(entry, &QLineEdit::textChanged, this, [this, k](const QString& text) {
-        const std::size_t series = rows_[k].series;
-        if (series < texts_.size()) {
-            texts_[series] = text;
+        const std::size_t panel = rows_[k].panel;
+        if (panel < panels_.size()) {
+            panels_[panel].text = text;
         }
     });
     connect(entry, &QLineEdit::returnPressed, this, &SeriesPanelList::return_pressed);

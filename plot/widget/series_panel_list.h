@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "series_list.h"
+
 class QLineEdit;
 
 namespace vantrel {
@@ -21,14 +23,14 @@ class SeriesPanelList : public QAbstractScrollArea {
   public:
     explicit SeriesPanelList(QWidget* parent);
 
-    // A panel at the end; shown at the next update_rows().
-    void append(const QString& label, const QString& scale_text);
-    // Drops the panels at `indexes`, which run from the highest down.
-    void remove(const std::vector<std::size_t>& indexes);
+    // One panel per series of `series`, in its order, found by id: the panels of series gone are
+    // dropped, each kept one keeps what its entry holds, and a new series' entry shows its scale.
+    // Shown at the next update_rows().
+    void follow(const SeriesList& series);
     // Brings the row widgets in line with the panels and the scroll position.
     void update_rows();
 
-    std::size_t size() const { return labels_.size(); }
+    std::size_t size() const { return panels_.size(); }
     // What each panel's entry holds, in series order.
     std::vector<std::string> entry_texts() const;
     // Scrolls panel `series` into view; its scale entry.
@@ -48,15 +50,20 @@ class SeriesPanelList : public QAbstractScrollArea {
         QWidget* frame;
         ElidedLabel* label;
         QLineEdit* entry;
-        std::size_t series;  // shown in this row; none when it must be filled afresh
+        std::size_t panel;  // shown in this row; none when it must be filled afresh
     };
     static constexpr std::size_t none = static_cast<std::size_t>(-1);
 
     void add_row();
 
-    std::vector<QString> labels_;
-    std::vector<QString> texts_;  // each entry's text
-    std::vector<Row> rows_;       // rows_[k] shows the k-th series in view
+    struct Panel {
+        SeriesId series;
+        QString label;
+        QString text;  // what its entry holds
+    };
+
+    std::vector<Panel> panels_;  // in series order
+    std::vector<Row> rows_;      // rows_[k] shows the k-th panel in view
     int row_height_ = 0;
     bool updating_ = false;
 };

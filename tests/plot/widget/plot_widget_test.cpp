@@ -183,6 +183,8 @@ class PlotWidgetTest : public QObject {
     void titlesSizesAndFillsItsWindow();
     void takesTheCentralPlaceOfAMainWindow();
     void panelsComeAndGoWithTheirSeries();
+    void panelsFollowTheirSeriesWhenOthersGo_data();
+    void panelsFollowTheirSeriesWhenOthersGo();
     void labelsAreShownAsTheyCame();
     void scaleReturnAppliesEveryPanel();
     void historyEntryAppliesAndReportsButIsNeverRewritten();
@@ -247,6 +249,55 @@ void PlotWidgetTest::panelsComeAndGoWithTheirSeries() {
     QCOMPARE(lines_of(out.text()),
              QStringList({"added new series: a", "added new series: b", "added new series: c",
                           "removed series: b", "removed series: a", "added new series: b"}));
+}
+
+void PlotWidgetTest::panelsFollowTheirSeriesWhenOthersGo_data() {
+    QTest::addColumn<int>("series");
+    QTest::addRow("a few") << 7;
+    QTest::addRow("thousands") << 5000;
+}
+
+// Texts typed into some entries stay with their series while every third series goes and new
+// ones come; scrolled to, each panel shows its own series' label and text.
+void PlotWidgetTest::panelsFollowTheirSeriesWhenOthersGo() {
+    QFETCH(int, series);
+    QWidget window;
+    window.show();
+    Plot plot(&window);
+    CaptureStdout out;
+    std::string message;
+    for (int i = 0; i < series; ++i)
+        message += "s" + std::to_string(i) + ": 1\n";
+    tick(plot, message);
+    vantrel::SeriesPanelList* list = panel_list(plot);
+    for (int i = 1; i < series; i += 2) {
+        QLineEdit* entry = list->scroll_to(static_cast<std::size_t>(i));
+        entry->selectAll();
+        QTest::keyClicks(entry, QString::number(i + 2));
+    }
+    QStringList labels;
+    QStringList texts;
+    message.clear();
+    for (int i = 0; i < series; ++i) {
+        if (i % 3 == 0) continue;
+        message += "s" + std::to_string(i) + ": 1\n";
+        labels << QStringLiteral("s%1").arg(i);
+        texts << (i % 2 == 1 ? QString::number(i + 2) : QStringLiteral("1"));
+    }
+    message += "new: 1\n";
+    labels << "new";
+    texts << "1";
+    tick(plot, message);
+    QCOMPARE(list->size(), static_cast<std::size_t>(labels.size()));
+    for (int k = 0; k < labels.size(); ++k) {
+        QLineEdit* entry = list->scroll_to(static_cast<std::size_t>(k));
+        QCOMPARE(label_beside(entry)->full_text(), labels[k]);
+        QCOMPARE(entry->text(), texts[k]);
+    }
+    QTest::keyClick(list->scroll_to(0), Qt::Key_Return);
+    for (int k = 0; k < labels.size(); ++k) {
+        QCOMPARE(plot.model().table().scale(static_cast<std::size_t>(k)), texts[k].toDouble());
+    }
 }
 
 void PlotWidgetTest::labelsAreShownAsTheyCame() {
