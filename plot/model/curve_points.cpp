@@ -9,6 +9,30 @@ namespace {
 
 void all_points(const HistoryRing& row, double scale, const ValueRange& range, const SampleX& x,
                 double h, std::vector<Point>& out) {
+    // Where every sample's distance from the range's bottom is finite, as it is unless samples
+    // reach near the largest double, disp takes its plain form for each: known from the row's
+    // extremes, it is worked out without a test per sample, in the very same arithmetic.
+    const Extremes e = scaled_extremes(row, scale);
+    const double span = range.max() - range.min();
+    const double min = range.min();
+    if (std::isfinite(span) && std::isfinite(e.lo - min) && std::isfinite(e.hi - min)) {
+        const double rows = h - 2 * disp_pad;
+        // Each point is written below: a curve of the same length keeps its points' room.
+        out.resize(x.n);
+        Point* point = out.data();
+        std::size_t k = 0;
+        for (const std::span<const double> run : {row.older_run(), row.newer_run()}) {
+            for (const double sample : run) {
+                point[k] = {static_cast<double>(k) * x.dx,
+                            rows * (1 - (scaled(sample, scale) - min) / span) + disp_pad};
+                ++k;
+            }
+        }
+        point[x.n - 1].x = x.w;
+        return;
+    }
+    out.clear();
+    out.reserve(x.n);
     std::size_t k = 0;
     for (const std::span<const double> run : {row.older_run(), row.newer_run()}) {
         for (const double sample : run) {
@@ -50,16 +74,16 @@ Extremes scaled_extremes(const HistoryRing& row, double scale) {
 
 void curve_points(const HistoryRing& row, double scale, const ValueRange& range, double w, double h,
                   ColumnSummary& columns, std::vector<Point>& out) {
-    out.clear();
     const std::size_t n = row.size();
     if (n < 2) {
+        out.clear();
         return;
     }
     const SampleX x(w, n);
     if (static_cast<double>(n) > 2 * w) {
+        out.clear();
         m4_points(row, scale, range, x, h, columns, out);
     } else {
-        out.reserve(n);
         all_points(row, scale, range, x, h, out);
     }
 }

@@ -32,8 +32,11 @@ class ValueRange {
 // divides by zero. A range wider than the largest double (from near -1.8e308 to near 1.8e308),
 // or a value whose distance from its bottom is (a grid line just above a range that starts near
 // -1.8e308), is measured in halves, which are exact, so that no difference overflows.
+// The free band above the top and below the bottom of the range, in pixels.
+constexpr double disp_pad = 20;
+
 inline double disp(double val, const ValueRange& range, double h) {
-    constexpr double pad = 20;
+    constexpr double pad = disp_pad;
     const double span = range.max() - range.min();
     const double offset = val - range.min();
     const double share = std::isfinite(span) && std::isfinite(offset)
