@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "command_line.h"
-#include "history_file.h"
-#include "main_window.h"
-#include "path_text.h"
-#include "port_list.h"
-#include "print_line.h"
+#include "console/command_line.h"
+#include "console/main_window.h"
+#include "console/path_text.h"
+#include "console/port_list.h"
+#include "diagnostics/print_line.h"
+#include "history/history_file.h"
 
 int main(int argc, char* argv[]) {
     // Read before the application object is made, which needs a display: --help and --version

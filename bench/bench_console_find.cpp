@@ -8,9 +8,9 @@
 #include <ctime>
 #include <string>
 
-#include "console_text.h"
-#include "text_search.h"
-#include "wrapped_search.h"
+#include "text/console_text.h"
+#include "text/text_search.h"
+#include "text/wrapped_search.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "console_view.h"
 #include "process_usage.h"
+#include "view/console_view.h"
 
 using vantrel::ConsoleView;
 using vantrel::bench::rss_kib;

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "console_text.h"
-#include "text_file.h"
+#include "text/console_text.h"
+#include "view/text_file.h"
 
 int main() {
     vantrel::ConsoleText text;

@@ -17,10 +17,10 @@
 #include <string_view>
 #include <thread>
 
-#include "console_view.h"
-#include "main_window.h"
+#include "console/main_window.h"
 #include "process_usage.h"
-#include "pseudo_terminal.h"
+#include "pseudo_terminal/pseudo_terminal.h"
+#include "view/console_view.h"
 
 using namespace std::chrono;
 using vantrel::PseudoTerminal;

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "number_format.h"
-#include "plot.h"
-#include "plot_canvas.h"
+#include "model/number_format.h"
+#include "widget/plot.h"
+#include "widget/plot_canvas.h"
 
 namespace {
 

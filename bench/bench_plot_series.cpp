@@ -28,10 +28,10 @@
 #include <thread>
 #include <vector>
 
-#include "number_format.h"
-#include "plot.h"
-#include "plot_canvas.h"
+#include "model/number_format.h"
 #include "process_usage.h"
+#include "widget/plot.h"
+#include "widget/plot_canvas.h"
 
 namespace {
 

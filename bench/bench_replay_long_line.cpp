@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "pseudo_terminal.h"
+#include "pseudo_terminal/pseudo_terminal.h"
 
 extern char** environ;
 

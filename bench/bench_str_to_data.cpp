@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "str_to_data.h"
+#include "model/str_to_data.h"
 
 namespace {
 

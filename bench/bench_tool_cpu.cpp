@@ -21,11 +21,11 @@
 #include <string_view>
 #include <vector>
 
-#include "console_view.h"
-#include "main_window.h"
-#include "plot.h"
-#include "plot_bridge.h"
+#include "console/main_window.h"
+#include "console/plot_bridge.h"
 #include "process_usage.h"
+#include "view/console_view.h"
+#include "widget/plot.h"
 
 using vantrel::bench::cpu_seconds;
 using vantrel::bench::rss_kib;

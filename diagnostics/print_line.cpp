@@ -1,4 +1,4 @@
-#include "print_line.h"
+#include "diagnostics/print_line.h"
 
 #include <mutex>
 #include <string>

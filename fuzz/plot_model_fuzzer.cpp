@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "plot_model.h"
+#include "model/plot_model.h"
 #include "split_text.h"
 
 namespace vantrel {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "record_framer.h"
 #include "reference_framing.h"
 #include "reference_utf8.h"
-#include "utf8_stream_decoder.h"
+#include "serial/record_framer.h"
+#include "serial/utf8_stream_decoder.h"
 
 namespace vantrel {
 namespace {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "case_folding.h"
+#include "text/case_folding.h"
 
 namespace vantrel {
 

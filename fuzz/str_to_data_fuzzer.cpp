@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "fuzz_check.h"
+#include "model/str_to_data.h"
 #include "reference_plot_message.h"
 #include "reference_utf8.h"
-#include "str_to_data.h"
 
 namespace vantrel {
 namespace {

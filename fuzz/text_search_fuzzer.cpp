@@ -11,8 +11,8 @@
 
 #include "fuzz_check.h"
 #include "reference_search.h"
-#include "text_search.h"
-#include "wrapped_search.h"
+#include "text/text_search.h"
+#include "text/wrapped_search.h"
 
 namespace vantrel {
 namespace {

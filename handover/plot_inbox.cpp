@@ -1,4 +1,4 @@
-#include "plot_inbox.h"
+#include "handover/plot_inbox.h"
 
 #include <utility>
 

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "shared_record.h"
+#include "handover/shared_record.h"
 
 namespace vantrel {
 

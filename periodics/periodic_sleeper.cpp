@@ -1,4 +1,4 @@
-#include "periodic_sleeper.h"
+#include "periodics/periodic_sleeper.h"
 
 #include <atomic>
 #include <chrono>
@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "print_line.h"
+#include "diagnostics/print_line.h"
 
 namespace vantrel {
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <optional>
 
-#include "demo_feed.h"
-#include "periodic_sleeper.h"
-#include "plot.h"
-#include "print_line.h"
+#include "diagnostics/print_line.h"
+#include "model/demo_feed.h"
+#include "periodics/periodic_sleeper.h"
+#include "widget/plot.h"
 
 namespace {
 

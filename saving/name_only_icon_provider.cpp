@@ -1,4 +1,4 @@
-#include "name_only_icon_provider.h"
+#include "saving/name_only_icon_provider.h"
 
 #include <QFileInfo>
 

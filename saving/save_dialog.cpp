@@ -1,8 +1,8 @@
-#include "save_dialog.h"
+#include "saving/save_dialog.h"
 
 #include <QFileDialog>
 
-#include "name_only_icon_provider.h"
+#include "saving/name_only_icon_provider.h"
 
 namespace vantrel {
 

@@ -1,4 +1,4 @@
-#include "whole_file.h"
+#include "saving/whole_file.h"
 
 #include <algorithm>
 #include <cstddef>

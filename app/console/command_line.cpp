@@ -1,9 +1,9 @@
-#include "command_line.h"
+#include "console/command_line.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
-#include "main_window.h"
+#include "console/main_window.h"
 
 namespace vantrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "find_bar.h"
+#include "console/find_bar.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <string_view>
 
-#include "console_view.h"
-#include "named.h"
+#include "console/named.h"
+#include "view/console_view.h"
 
 namespace vantrel {
 

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <optional>
 
-#include "text_search.h"
-#include "wrapped_search.h"
+#include "text/text_search.h"
+#include "text/wrapped_search.h"
 
 class QCheckBox;
 class QLabel;

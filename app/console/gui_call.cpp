@@ -1,4 +1,4 @@
-#include "gui_call.h"
+#include "console/gui_call.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "main_window.h"
+#include "console/main_window.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -15,17 +15,17 @@
 #include <iostream>
 #include <thread>
 
-#include "console_view.h"
-#include "find_bar.h"
-#include "gui_call.h"
-#include "history_file.h"
-#include "named.h"
-#include "path_text.h"
-#include "plot_bridge.h"
-#include "print_line.h"
-#include "reader_bridge.h"
-#include "send_field.h"
-#include "serial_reader.h"
+#include "console/find_bar.h"
+#include "console/gui_call.h"
+#include "console/named.h"
+#include "console/path_text.h"
+#include "console/plot_bridge.h"
+#include "console/reader_bridge.h"
+#include "console/send_field.h"
+#include "diagnostics/print_line.h"
+#include "history/history_file.h"
+#include "serial/serial_reader.h"
+#include "view/console_view.h"
 
 namespace vantrel {
 

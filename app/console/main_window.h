@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "command_history.h"
-#include "gui_call.h"
-#include "latest.h"
-#include "run_flag.h"
-#include "send_field.h"
-#include "serial_port.h"
-#include "shared_record.h"
+#include "console/gui_call.h"
+#include "console/send_field.h"
+#include "handover/latest.h"
+#include "handover/run_flag.h"
+#include "handover/shared_record.h"
+#include "history/command_history.h"
+#include "serial/serial_port.h"
 
 class QAction;
 class QComboBox;

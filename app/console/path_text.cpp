@@ -1,6 +1,6 @@
-#include "path_text.h"
+#include "console/path_text.h"
 
-#include "utf8.h"
+#include "utf8/utf8.h"
 
 namespace vantrel {
 

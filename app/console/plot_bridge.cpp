@@ -1,10 +1,10 @@
-#include "plot_bridge.h"
+#include "console/plot_bridge.h"
 
 #include <QMainWindow>
 
-#include "periodic_sleeper.h"
-#include "plot.h"
-#include "plot_inbox.h"
+#include "handover/plot_inbox.h"
+#include "periodics/periodic_sleeper.h"
+#include "widget/plot.h"
 
 namespace vantrel {
 

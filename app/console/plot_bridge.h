@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "latest.h"
-#include "shared_record.h"
+#include "handover/latest.h"
+#include "handover/shared_record.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "port_list.h"
+#include "console/port_list.h"
 
 #include <QSerialPortInfo>
 

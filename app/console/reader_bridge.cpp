@@ -1,4 +1,4 @@
-#include "reader_bridge.h"
+#include "console/reader_bridge.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -8,7 +8,7 @@
 #include <iterator>
 #include <utility>
 
-#include "console_view.h"
+#include "view/console_view.h"
 
 namespace vantrel {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "gui_call.h"
-#include "latest.h"
-#include "run_flag.h"
-#include "serial_reader.h"
-#include "shared_record.h"
+#include "console/gui_call.h"
+#include "handover/latest.h"
+#include "handover/run_flag.h"
+#include "handover/shared_record.h"
+#include "serial/serial_reader.h"
 
 class QAction;
 class QWidget;

@@ -1,4 +1,4 @@
-#include "send_field.h"
+#include "console/send_field.h"
 
 #include <QKeyEvent>
 

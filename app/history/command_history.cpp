@@ -1,4 +1,4 @@
-#include "command_history.h"
+#include "history/command_history.h"
 
 #include <iterator>
 

@@ -1,4 +1,4 @@
-#include "history_file.h"
+#include "history/history_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "history_format.h"
+#include "history/history_format.h"
 
 namespace vantrel {
 namespace {

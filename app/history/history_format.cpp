@@ -1,4 +1,4 @@
-#include "history_format.h"
+#include "history/history_format.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "baud_rate.h"
+#include "serial/baud_rate.h"
 
 #include <charconv>
 

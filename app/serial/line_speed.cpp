@@ -1,4 +1,4 @@
-#include "line_speed.h"
+#include "serial/line_speed.h"
 
 // The kernel's own termios, which <termios.h> would clash with.
 #include <asm/termbits.h>

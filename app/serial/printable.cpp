@@ -1,6 +1,6 @@
-#include "printable.h"
+#include "serial/printable.h"
 
-#include "utf8.h"
+#include "utf8/utf8.h"
 
 namespace vantrel {
 

@@ -1,4 +1,4 @@
-#include "record_framer.h"
+#include "serial/record_framer.h"
 
 namespace vantrel {
 

@@ -1,4 +1,4 @@
-#include "serial_port.h"
+#include "serial/serial_port.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "line_speed.h"
-#include "printable.h"
+#include "serial/line_speed.h"
+#include "serial/printable.h"
 
 namespace vantrel {
 

@@ -1,4 +1,4 @@
-#include "serial_reader.h"
+#include "serial/serial_reader.h"
 
 #include <cerrno>
 #include <chrono>
@@ -8,11 +8,11 @@
 #include <thread>
 #include <utility>
 
-#include "baud_rate.h"
-#include "print_line.h"
-#include "printable.h"
-#include "record_framer.h"
-#include "utf8_stream_decoder.h"
+#include "diagnostics/print_line.h"
+#include "serial/baud_rate.h"
+#include "serial/printable.h"
+#include "serial/record_framer.h"
+#include "serial/utf8_stream_decoder.h"
 
 namespace vantrel {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "latest.h"
-#include "run_flag.h"
-#include "serial_port.h"
-#include "shared_record.h"
+#include "handover/latest.h"
+#include "handover/run_flag.h"
+#include "handover/shared_record.h"
+#include "serial/serial_port.h"
 
 namespace vantrel {
 

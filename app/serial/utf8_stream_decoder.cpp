@@ -1,8 +1,8 @@
-#include "utf8_stream_decoder.h"
+#include "serial/utf8_stream_decoder.h"
 
 #include <cstdint>
 
-#include "utf8.h"
+#include "utf8/utf8.h"
 
 namespace vantrel {
 

@@ -1,4 +1,4 @@
-#include "canvas_items.h"
+#include "model/canvas_items.h"
 
 #include <algorithm>
 #include <stdexcept>

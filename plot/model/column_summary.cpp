@@ -1,4 +1,4 @@
-#include "column_summary.h"
+#include "model/column_summary.h"
 
 #include <algorithm>
 

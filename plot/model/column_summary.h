@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "history_ring.h"
+#include "model/history_ring.h"
 
 namespace vantrel {
 

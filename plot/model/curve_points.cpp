@@ -1,4 +1,4 @@
-#include "curve_points.h"
+#include "model/curve_points.h"
 
 #include <algorithm>
 #include <cmath>

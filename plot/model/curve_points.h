@@ -3,10 +3,10 @@
 #include <limits>
 #include <vector>
 
-#include "canvas_items.h"
-#include "column_summary.h"
-#include "history_ring.h"
-#include "value_range.h"
+#include "model/canvas_items.h"
+#include "model/column_summary.h"
+#include "model/history_ring.h"
+#include "model/value_range.h"
 
 namespace vantrel {
 

@@ -1,11 +1,11 @@
-#include "demo_feed.h"
+#include "model/demo_feed.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <utility>
 
-#include "number_format.h"
+#include "model/number_format.h"
 
 namespace vantrel {
 

@@ -1,9 +1,9 @@
-#include "find_nice_range.h"
+#include "model/find_nice_range.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "number_format.h"
+#include "model/number_format.h"
 
 namespace vantrel {
 namespace {

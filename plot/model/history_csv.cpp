@@ -1,4 +1,4 @@
-#include "history_csv.h"
+#include "model/history_csv.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "history_ring.h"
+#include "model/history_ring.h"
 
 #include <algorithm>
 #include <atomic>

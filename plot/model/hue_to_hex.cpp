@@ -1,4 +1,4 @@
-#include "hue_to_hex.h"
+#include "model/hue_to_hex.h"
 
 #include <cmath>
 #include <cstdio>

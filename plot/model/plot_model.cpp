@@ -1,12 +1,12 @@
-#include "plot_model.h"
+#include "model/plot_model.h"
 
 #include <cmath>
 
-#include "curve_points.h"
-#include "find_nice_range.h"
-#include "hue_to_hex.h"
-#include "number_format.h"
-#include "str_to_data.h"
+#include "model/curve_points.h"
+#include "model/find_nice_range.h"
+#include "model/hue_to_hex.h"
+#include "model/number_format.h"
+#include "model/str_to_data.h"
 
 namespace vantrel {
 

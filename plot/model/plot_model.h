@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "canvas_items.h"
-#include "series_table.h"
-#include "value_range.h"
+#include "model/canvas_items.h"
+#include "model/series_table.h"
+#include "model/value_range.h"
 
 namespace vantrel {
 

@@ -1,10 +1,10 @@
-#include "read_out.h"
+#include "model/read_out.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "column_summary.h"
-#include "number_format.h"
+#include "model/column_summary.h"
+#include "model/number_format.h"
 
 namespace vantrel {
 

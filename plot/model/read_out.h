@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "shown_history.h"
+#include "model/shown_history.h"
 
 namespace vantrel {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "canvas_items.h"
+#include "model/canvas_items.h"
 
 namespace vantrel {
 

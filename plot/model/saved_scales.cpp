@@ -1,8 +1,8 @@
-#include "saved_scales.h"
+#include "model/saved_scales.h"
 
 #include <algorithm>
 
-#include "number_format.h"
+#include "model/number_format.h"
 
 namespace vantrel {
 

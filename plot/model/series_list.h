@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "canvas_items.h"
-#include "column_summary.h"
-#include "history_ring.h"
+#include "model/canvas_items.h"
+#include "model/column_summary.h"
+#include "model/history_ring.h"
 
 namespace vantrel {
 

@@ -1,4 +1,4 @@
-#include "series_table.h"
+#include "model/series_table.h"
 
 #include <algorithm>
 #include <limits>
@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "parse_number.h"
-#include "physical_memory.h"
-#include "trim_space.h"
+#include "model/parse_number.h"
+#include "model/physical_memory.h"
+#include "model/trim_space.h"
 
 namespace vantrel {
 

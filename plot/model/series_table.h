@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "history_ring.h"
-#include "saved_scales.h"
-#include "series_list.h"
-#include "str_to_data.h"
+#include "model/history_ring.h"
+#include "model/saved_scales.h"
+#include "model/series_list.h"
+#include "model/str_to_data.h"
 
 namespace vantrel {
 

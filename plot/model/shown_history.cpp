@@ -1,6 +1,6 @@
-#include "shown_history.h"
+#include "model/shown_history.h"
 
-#include "plot_model.h"
+#include "model/plot_model.h"
 
 namespace vantrel {
 

@@ -1,4 +1,4 @@
-#include "str_to_data.h"
+#include "model/str_to_data.h"
 
 #include <bit>
 #include <cstddef>
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <optional>
 
-#include "parse_number.h"
-#include "trim_space.h"
+#include "model/parse_number.h"
+#include "model/trim_space.h"
 
 namespace vantrel {
 namespace {

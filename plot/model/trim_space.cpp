@@ -1,4 +1,4 @@
-#include "trim_space.h"
+#include "model/trim_space.h"
 
 #include <cstddef>
 

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "curve_trace.h"
+#include "render/curve_trace.h"
 
 namespace vantrel {
 

@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
-#include "canvas_items.h"
-#include "curve_trace.h"
+#include "model/canvas_items.h"
+#include "render/curve_trace.h"
 
 namespace vantrel {
 

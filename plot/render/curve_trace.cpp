@@ -1,4 +1,4 @@
-#include "curve_trace.h"
+#include "render/curve_trace.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "canvas_menu.h"
+#include "widget/canvas_menu.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -11,9 +11,9 @@
 #include <memory>
 #include <new>
 
-#include "history_csv.h"
-#include "save_dialog.h"
-#include "whole_file.h"
+#include "model/history_csv.h"
+#include "saving/save_dialog.h"
+#include "saving/whole_file.h"
 
 namespace vantrel {
 

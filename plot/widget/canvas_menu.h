@@ -5,7 +5,7 @@
 #include <QString>
 #include <functional>
 
-#include "shown_history.h"
+#include "model/shown_history.h"
 
 class QWidget;
 

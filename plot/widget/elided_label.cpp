@@ -1,4 +1,4 @@
-#include "elided_label.h"
+#include "widget/elided_label.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "narrow_entry.h"
+#include "widget/narrow_entry.h"
 
 #include <QFontMetrics>
 #include <QStyle>

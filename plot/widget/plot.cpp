@@ -1,4 +1,4 @@
-#include "plot.h"
+#include "widget/plot.h"
 
 #include <QCursor>
 #include <QFontMetrics>
@@ -13,11 +13,11 @@
 #include <iostream>
 #include <sstream>
 
-#include "canvas_menu.h"
-#include "narrow_entry.h"
-#include "plot_canvas.h"
-#include "print_line.h"
-#include "series_panel_list.h"
+#include "diagnostics/print_line.h"
+#include "widget/canvas_menu.h"
+#include "widget/narrow_entry.h"
+#include "widget/plot_canvas.h"
+#include "widget/series_panel_list.h"
 
 namespace vantrel {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "plot_inbox.h"
-#include "plot_model.h"
-#include "shown_history.h"
+#include "handover/plot_inbox.h"
+#include "model/plot_model.h"
+#include "model/shown_history.h"
 
 class QGroupBox;
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "plot_canvas.h"
+#include "widget/plot_canvas.h"
 
 #include <QColor>
 #include <QFontMetricsF>

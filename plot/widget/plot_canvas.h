@@ -5,11 +5,11 @@
 #include <optional>
 #include <vector>
 
-#include "canvas_items.h"
-#include "covered_pixels.h"
-#include "curve_layer.h"
-#include "read_out_view.h"
-#include "text_pictures.h"
+#include "model/canvas_items.h"
+#include "render/covered_pixels.h"
+#include "render/curve_layer.h"
+#include "widget/read_out_view.h"
+#include "widget/text_pictures.h"
 
 namespace vantrel {
 

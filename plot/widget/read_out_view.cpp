@@ -1,12 +1,12 @@
-#include "read_out_view.h"
+#include "widget/read_out_view.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 
-#include "read_out.h"
-#include "read_out_layout.h"
+#include "model/read_out.h"
+#include "model/read_out_layout.h"
 
 namespace vantrel {
 namespace {

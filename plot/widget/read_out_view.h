@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "shown_history.h"
+#include "model/shown_history.h"
 
 class QPainter;
 

@@ -1,4 +1,4 @@
-#include "series_panel_list.h"
+#include "widget/series_panel_list.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -6,9 +6,9 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "elided_label.h"
-#include "narrow_entry.h"
-#include "plot_model.h"
+#include "model/plot_model.h"
+#include "widget/elided_label.h"
+#include "widget/narrow_entry.h"
 
 namespace vantrel {
 namespace {

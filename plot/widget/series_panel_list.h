@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "series_list.h"
+#include "model/series_list.h"
 
 class QLineEdit;
 

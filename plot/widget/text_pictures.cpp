@@ -1,4 +1,4 @@
-#include "text_pictures.h"
+#include "widget/text_pictures.h"
 
 #include <QColor>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "latest.h"
+#include "handover/latest.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "shared_record.h"
+#include "handover/shared_record.h"
 
 namespace vantrel {
 namespace {

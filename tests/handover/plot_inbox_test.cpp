@@ -1,4 +1,4 @@
-#include "plot_inbox.h"
+#include "handover/plot_inbox.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "str_to_data.h"
+#include "model/str_to_data.h"
 
 namespace vantrel {
 namespace {

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "latest.h"
-#include "plot_inbox.h"
-#include "shared_record.h"
+#include "handover/latest.h"
+#include "handover/plot_inbox.h"
+#include "handover/shared_record.h"
 
 namespace vantrel {
 namespace {

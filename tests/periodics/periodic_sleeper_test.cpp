@@ -1,4 +1,4 @@
-#include "periodic_sleeper.h"
+#include "periodics/periodic_sleeper.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

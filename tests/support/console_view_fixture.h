@@ -4,7 +4,7 @@
 #include <QTest>
 #include <memory>
 
-#include "console_view.h"
+#include "view/console_view.h"
 
 namespace vantrel::testing {
 

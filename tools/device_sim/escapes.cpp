@@ -1,4 +1,4 @@
-#include "escapes.h"
+#include "device_sim/escapes.h"
 
 #include <charconv>
 #include <stdexcept>

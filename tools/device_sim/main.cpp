@@ -13,13 +13,13 @@
 #include <string_view>
 #include <system_error>
 
-#include "escapes.h"
-#include "open_watch.h"
-#include "options.h"
-#include "print_line.h"
-#include "pseudo_terminal.h"
-#include "record_source.h"
-#include "replay_file.h"
+#include "device_sim/escapes.h"
+#include "device_sim/open_watch.h"
+#include "device_sim/options.h"
+#include "device_sim/record_source.h"
+#include "device_sim/replay_file.h"
+#include "diagnostics/print_line.h"
+#include "pseudo_terminal/pseudo_terminal.h"
 
 namespace vantrel::device_sim {
 namespace {

@@ -1,4 +1,4 @@
-#include "open_watch.h"
+#include "device_sim/open_watch.h"
 
 #include <sys/inotify.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "options.h"
+#include "device_sim/options.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "escapes.h"
+#include "device_sim/escapes.h"
 
 namespace vantrel::device_sim {
 

@@ -1,4 +1,4 @@
-#include "record_source.h"
+#include "device_sim/record_source.h"
 
 #include <array>
 #include <charconv>

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "options.h"
+#include "device_sim/options.h"
 
 namespace vantrel::device_sim {
 

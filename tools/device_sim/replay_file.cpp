@@ -1,4 +1,4 @@
-#include "replay_file.h"
+#include "device_sim/replay_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "options.h"
+#include "device_sim/options.h"
 
 namespace vantrel::device_sim {
 

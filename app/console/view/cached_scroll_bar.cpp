@@ -1,4 +1,4 @@
-#include "cached_scroll_bar.h"
+#include "view/cached_scroll_bar.h"
 
 #include <QEvent>
 #include <QMouseEvent>

@@ -1,13 +1,13 @@
-#include "console_accessible.h"
+#include "view/console_accessible.h"
 
 #include <QWidget>
 #include <algorithm>
 #include <climits>
 #include <utility>
 
-#include "console_view.h"
-#include "text_boundaries.h"
-#include "utf8.h"
+#include "utf8/utf8.h"
+#include "view/console_view.h"
+#include "view/text_boundaries.h"
 
 namespace vantrel {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "utf16_index.h"
+#include "text/utf16_index.h"
 
 namespace vantrel {
 

@@ -1,4 +1,4 @@
-#include "console_layout.h"
+#include "view/console_layout.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -8,8 +8,8 @@
 #include <climits>
 #include <cmath>
 
-#include "row_estimate.h"
-#include "utf8.h"
+#include "text/row_estimate.h"
+#include "utf8/utf8.h"
 
 namespace vantrel {
 

@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "console_text.h"
+#include "text/console_text.h"
 
 class QPaintDevice;
 

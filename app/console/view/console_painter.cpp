@@ -1,10 +1,10 @@
-#include "console_painter.h"
+#include "view/console_painter.h"
 
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 
-#include "utf8.h"
+#include "utf8/utf8.h"
 
 namespace vantrel {
 
@@ -35,7 +35,9 @@ void ConsolePainter::paint(QPainter& painter, const QRect& area, const Place& pl
     };
     const std::uint64_t first_row = row_below(area.top());
     const std::uint64_t last_row = row_below(area.bottom());
-    const auto [selection_begin, selection_end] = highlights.selection;
+    // Named copies, as a lambda below uses them.
+    const std::size_t selection_begin = highlights.selection.first;
+    const std::size_t selection_end = highlights.selection.second;
     const std::vector<TextMatch>& marks = highlights.marks;
     for (std::size_t i = text_.line_at_row(first_row);
          i < text_.line_count() && text_.first_row(i) <= last_row; ++i) {

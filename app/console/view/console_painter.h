@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "console_layout.h"
-#include "console_text.h"
-#include "text_search.h"
+#include "text/console_text.h"
+#include "text/text_search.h"
+#include "view/console_layout.h"
 
 class QPainter;
 

@@ -1,4 +1,4 @@
-#include "console_view.h"
+#include "view/console_view.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -14,9 +14,9 @@
 #include <cmath>
 #include <utility>
 
-#include "cached_scroll_bar.h"
-#include "console_accessible.h"
-#include "save_console.h"
+#include "view/cached_scroll_bar.h"
+#include "view/console_accessible.h"
+#include "view/save_console.h"
 
 namespace vantrel {
 

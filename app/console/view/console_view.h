@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "console_layout.h"
-#include "console_painter.h"
-#include "console_selection.h"
-#include "console_text.h"
-#include "text_search.h"
+#include "text/console_selection.h"
+#include "text/console_text.h"
+#include "text/text_search.h"
+#include "view/console_layout.h"
+#include "view/console_painter.h"
 
 class QMenu;
 

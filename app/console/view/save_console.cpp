@@ -1,11 +1,11 @@
-#include "save_console.h"
+#include "view/save_console.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include "console_view.h"
-#include "save_dialog.h"
-#include "text_file.h"
+#include "saving/save_dialog.h"
+#include "view/console_view.h"
+#include "view/text_file.h"
 
 namespace vantrel {
 

@@ -1,4 +1,4 @@
-#include "text_boundaries.h"
+#include "view/text_boundaries.h"
 
 #include <QTextBoundaryFinder>
 #include <algorithm>

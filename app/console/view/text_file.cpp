@@ -1,6 +1,6 @@
-#include "text_file.h"
+#include "view/text_file.h"
 
-#include "whole_file.h"
+#include "saving/whole_file.h"
 
 namespace vantrel {
 

@@ -4,8 +4,8 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 
-#include "cached_scroll_bar.h"
-#include "on_screen.h"
+#include "support/on_screen.h"
+#include "view/cached_scroll_bar.h"
 
 using vantrel::CachedScrollBar;
 using vantrel::testing::on_screen;

@@ -16,14 +16,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "capture_stdout.h"
-#include "command_line.h"
-#include "device_speeds.h"
-#include "main_window.h"
+#include "console/command_line.h"
+#include "console/main_window.h"
+#include "console/path_text.h"
+#include "console/plot_bridge.h"
 #include "main_window_fixture.h"
-#include "path_text.h"
-#include "plot_bridge.h"
-#include "pseudo_terminal.h"
+#include "pseudo_terminal/pseudo_terminal.h"
+#include "support/capture_stdout.h"
+#include "support/device_speeds.h"
 
 using vantrel::CommandLine;
 using vantrel::PseudoTerminal;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "console_view.h"
-#include "console_view_fixture.h"
+#include "support/console_view_fixture.h"
+#include "view/console_view.h"
 
 using vantrel::ConsoleView;
 

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "console_view.h"
-#include "find_bar.h"
-#include "main_window.h"
+#include "console/find_bar.h"
+#include "console/main_window.h"
 #include "main_window_fixture.h"
-#include "pseudo_terminal.h"
+#include "pseudo_terminal/pseudo_terminal.h"
+#include "view/console_view.h"
 
 using vantrel::ConsoleView;
 using vantrel::FindBar;

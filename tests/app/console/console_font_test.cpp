@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <QTest>
 
-#include "console_view.h"
+#include "view/console_view.h"
 
 using vantrel::ConsoleView;
 

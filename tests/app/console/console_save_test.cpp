@@ -22,10 +22,10 @@
 
 #include <unistd.h>
 
-#include "console_view.h"
-#include "console_view_fixture.h"
-#include "file_size_limit.h"
-#include "text_file.h"
+#include "support/console_view_fixture.h"
+#include "support/file_size_limit.h"
+#include "view/console_view.h"
+#include "view/text_file.h"
 
 using vantrel::ConsoleView;
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "console_view.h"
-#include "console_view_fixture.h"
-#include "on_screen.h"
+#include "support/console_view_fixture.h"
+#include "support/on_screen.h"
+#include "view/console_view.h"
 
 using vantrel::ConsoleText;
 using vantrel::ConsoleView;

@@ -9,10 +9,10 @@
 #include <QToolButton>
 #include <memory>
 
-#include "capture_stdout.h"
-#include "main_window.h"
+#include "console/main_window.h"
 #include "main_window_fixture.h"
-#include "pseudo_terminal.h"
+#include "pseudo_terminal/pseudo_terminal.h"
+#include "support/capture_stdout.h"
 
 using vantrel::PseudoTerminal;
 using vantrel::testing::CaptureStdout;

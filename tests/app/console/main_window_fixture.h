@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "find_widget.h"
-#include "main_window.h"
-#include "pseudo_terminal.h"
+#include "console/main_window.h"
+#include "pseudo_terminal/pseudo_terminal.h"
+#include "support/find_widget.h"
 
 namespace vantrel::testing {
 

@@ -12,12 +12,12 @@
 #include <QToolButton>
 #include <memory>
 
-#include "capture_stdout.h"
-#include "console_view.h"
-#include "device_speeds.h"
-#include "main_window.h"
+#include "console/main_window.h"
 #include "main_window_fixture.h"
-#include "pseudo_terminal.h"
+#include "pseudo_terminal/pseudo_terminal.h"
+#include "support/capture_stdout.h"
+#include "support/device_speeds.h"
+#include "view/console_view.h"
 
 using vantrel::MainWindow;
 using vantrel::PseudoTerminal;

@@ -4,12 +4,12 @@
 #include <QTest>
 #include <memory>
 
-#include "capture_stdout.h"
-#include "main_window.h"
+#include "console/main_window.h"
+#include "console/plot_bridge.h"
 #include "main_window_fixture.h"
-#include "plot.h"
-#include "plot_bridge.h"
-#include "pseudo_terminal.h"
+#include "pseudo_terminal/pseudo_terminal.h"
+#include "support/capture_stdout.h"
+#include "widget/plot.h"
 
 using vantrel::MainWindow;
 using vantrel::Plot;

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "console_view.h"
-#include "main_window.h"
+#include "console/main_window.h"
+#include "console/plot_bridge.h"
 #include "main_window_fixture.h"
-#include "plot.h"
-#include "plot_bridge.h"
+#include "view/console_view.h"
+#include "widget/plot.h"
 
 // Runs the README's shell blocks (those fenced as ```sh), in the README's order and as written,
 // in a fresh folder where build/default is this build, and checks each against the README's

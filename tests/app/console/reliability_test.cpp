@@ -9,11 +9,11 @@
 #include <random>
 #include <thread>
 
-#include "capture_stdout.h"
-#include "console_view.h"
-#include "main_window.h"
+#include "console/main_window.h"
 #include "main_window_fixture.h"
-#include "pseudo_terminal.h"
+#include "pseudo_terminal/pseudo_terminal.h"
+#include "support/capture_stdout.h"
+#include "view/console_view.h"
 
 using vantrel::MainWindow;
 using vantrel::PseudoTerminal;

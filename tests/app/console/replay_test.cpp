@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "capture_stdout.h"
-#include "console_view.h"
-#include "main_window.h"
+#include "console/main_window.h"
+#include "console/plot_bridge.h"
 #include "main_window_fixture.h"
-#include "plot.h"
-#include "plot_bridge.h"
+#include "support/capture_stdout.h"
+#include "view/console_view.h"
+#include "widget/plot.h"
 
 // The simulated device replays a saved session, and the tool shows it as the file holds it.
 class ReplayTest : public vantrel::testing::MainWindowFixture {

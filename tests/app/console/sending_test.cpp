@@ -8,12 +8,12 @@
 #include <QToolButton>
 #include <memory>
 
-#include "capture_stdout.h"
-#include "console_view.h"
-#include "main_window.h"
+#include "console/main_window.h"
+#include "console/send_field.h"
 #include "main_window_fixture.h"
-#include "pseudo_terminal.h"
-#include "send_field.h"
+#include "pseudo_terminal/pseudo_terminal.h"
+#include "support/capture_stdout.h"
+#include "view/console_view.h"
 
 using vantrel::MainWindow;
 using vantrel::PseudoTerminal;

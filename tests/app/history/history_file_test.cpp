@@ -1,4 +1,4 @@
-#include "history_file.h"
+#include "history/history_file.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>

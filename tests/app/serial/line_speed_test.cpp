@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "device_speeds.h"
-#include "pseudo_terminal.h"
-#include "serial_port.h"
+#include "pseudo_terminal/pseudo_terminal.h"
+#include "serial/serial_port.h"
+#include "support/device_speeds.h"
 
 namespace vantrel {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "record_framer.h"
-#include "utf8_stream_decoder.h"
+#include "serial/record_framer.h"
+#include "serial/utf8_stream_decoder.h"
 
 namespace vantrel {
 namespace {

@@ -13,12 +13,12 @@
 #include <optional>
 #include <thread>
 
-#include "capture_stdout.h"
-#include "eventually.h"
-#include "line_speed.h"
-#include "pseudo_terminal.h"
-#include "serial_port.h"
-#include "serial_reader.h"
+#include "pseudo_terminal/pseudo_terminal.h"
+#include "serial/line_speed.h"
+#include "serial/serial_port.h"
+#include "serial/serial_reader.h"
+#include "support/capture_stdout.h"
+#include "support/eventually.h"
 
 namespace vantrel {
 namespace {

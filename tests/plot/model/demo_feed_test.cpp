@@ -1,11 +1,11 @@
-#include "demo_feed.h"
+#include "model/demo_feed.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "str_to_data.h"
+#include "model/str_to_data.h"
 
 namespace vantrel {
 namespace {

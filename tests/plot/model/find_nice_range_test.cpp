@@ -1,4 +1,4 @@
-#include "find_nice_range.h"
+#include "model/find_nice_range.h"
 
 #include <gtest/gtest.h>
 

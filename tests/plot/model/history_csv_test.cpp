@@ -1,4 +1,4 @@
-#include "history_csv.h"
+#include "model/history_csv.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "csv_reader.h"
-#include "plot_model.h"
+#include "model/plot_model.h"
+#include "support/csv_reader.h"
 
 namespace vantrel {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "number_format.h"
-#include "parse_number.h"
-#include "plot_model.h"
+#include "model/number_format.h"
+#include "model/parse_number.h"
+#include "model/plot_model.h"
 
 namespace vantrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "parse_number.h"
+#include "model/parse_number.h"
 
 #include <gtest/gtest.h>
 

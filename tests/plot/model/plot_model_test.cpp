@@ -1,4 +1,4 @@
-#include "plot_model.h"
+#include "model/plot_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "read_out_layout.h"
+#include "model/read_out_layout.h"
 
 #include <gtest/gtest.h>
 

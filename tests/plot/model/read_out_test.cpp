@@ -1,4 +1,4 @@
-#include "read_out.h"
+#include "model/read_out.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "plot_model.h"
+#include "model/plot_model.h"
 
 namespace vantrel {
 namespace {

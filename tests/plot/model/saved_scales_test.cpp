@@ -1,4 +1,4 @@
-#include "saved_scales.h"
+#include "model/saved_scales.h"
 
 #include <gtest/gtest.h>
 

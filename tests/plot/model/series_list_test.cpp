@@ -1,4 +1,4 @@
-#include "series_list.h"
+#include "model/series_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "series_table.h"
+#include "model/series_table.h"
 
 #include <gtest/gtest.h>
 

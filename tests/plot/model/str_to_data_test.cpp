@@ -1,4 +1,4 @@
-#include "str_to_data.h"
+#include "model/str_to_data.h"
 
 #include <gtest/gtest.h>
 

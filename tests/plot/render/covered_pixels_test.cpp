@@ -1,4 +1,4 @@
-#include "covered_pixels.h"
+#include "render/covered_pixels.h"
 
 #include <gtest/gtest.h>
 

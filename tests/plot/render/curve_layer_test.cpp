@@ -1,4 +1,4 @@
-#include "curve_layer.h"
+#include "render/curve_layer.h"
 
 #include <gtest/gtest.h>
 

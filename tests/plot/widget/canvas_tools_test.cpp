@@ -25,14 +25,14 @@
 #include <string>
 #include <vector>
 
-#include "canvas_menu.h"
-#include "capture_stdout.h"
-#include "csv_reader.h"
-#include "file_size_limit.h"
-#include "number_format.h"
-#include "plot.h"
-#include "plot_canvas.h"
-#include "read_out.h"
+#include "model/number_format.h"
+#include "model/read_out.h"
+#include "support/capture_stdout.h"
+#include "support/csv_reader.h"
+#include "support/file_size_limit.h"
+#include "widget/canvas_menu.h"
+#include "widget/plot.h"
+#include "widget/plot_canvas.h"
 
 using vantrel::CanvasMenu;
 using vantrel::Plot;

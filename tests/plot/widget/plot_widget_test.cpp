@@ -21,16 +21,16 @@
 #include <sstream>
 #include <thread>
 
-#include "capture_stdout.h"
-#include "curve_layer.h"
-#include "elided_label.h"
-#include "hue_to_hex.h"
-#include "number_format.h"
-#include "on_screen.h"
-#include "plot.h"
-#include "plot_canvas.h"
-#include "series_panel_list.h"
-#include "text_pictures.h"
+#include "model/hue_to_hex.h"
+#include "model/number_format.h"
+#include "render/curve_layer.h"
+#include "support/capture_stdout.h"
+#include "support/on_screen.h"
+#include "widget/elided_label.h"
+#include "widget/plot.h"
+#include "widget/plot_canvas.h"
+#include "widget/series_panel_list.h"
+#include "widget/text_pictures.h"
 
 using vantrel::CanvasItem;
 using vantrel::Plot;

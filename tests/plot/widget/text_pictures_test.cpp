@@ -6,7 +6,7 @@
 #include <QtTest>
 #include <cmath>
 
-#include "text_pictures.h"
+#include "widget/text_pictures.h"
 
 using vantrel::TextPictures;
 

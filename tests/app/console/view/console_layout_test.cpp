@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console_layout.h"
-#include "console_text.h"
+#include "text/console_text.h"
+#include "view/console_layout.h"
 
 using vantrel::ConsoleLayout;
 using vantrel::ConsoleText;

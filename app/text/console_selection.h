@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "console_text.h"
+#include "text/console_text.h"
 
 namespace vantrel {
 

@@ -1,8 +1,8 @@
-#include "console_selection.h"
+#include "text/console_selection.h"
 
 #include <algorithm>
 
-#include "row_estimate.h"
+#include "text/row_estimate.h"
 
 namespace vantrel {
 

@@ -1,9 +1,9 @@
-#include "row_estimate.h"
+#include "text/row_estimate.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "utf8.h"
+#include "utf8/utf8.h"
 
 namespace vantrel {
 

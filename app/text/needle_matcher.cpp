@@ -1,4 +1,4 @@
-#include "needle_matcher.h"
+#include "text/needle_matcher.h"
 
 #include <algorithm>
 #include <cstring>

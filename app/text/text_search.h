@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "case_folding.h"
+#include "text/case_folding.h"
 
 namespace vantrel {
 

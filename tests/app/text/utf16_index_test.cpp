@@ -1,4 +1,4 @@
-#include "utf16_index.h"
+#include "text/utf16_index.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "text_search.h"
+#include "text/text_search.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "wrapped_search.h"
+#include "text/wrapped_search.h"
 
 namespace {
 

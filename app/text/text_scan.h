@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "needle_matcher.h"
-#include "text_search.h"
+#include "text/needle_matcher.h"
+#include "text/text_search.h"
 
 namespace vantrel {
 

@@ -1,11 +1,11 @@
-#include "text_search.h"
+#include "text/text_search.h"
 
 #include <algorithm>
 #include <string>
 
-#include "needle_matcher.h"
-#include "text_characters.h"
-#include "text_scan.h"
+#include "text/needle_matcher.h"
+#include "text/text_characters.h"
+#include "text/text_scan.h"
 
 namespace vantrel {
 

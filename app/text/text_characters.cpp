@@ -1,8 +1,8 @@
-#include "text_characters.h"
+#include "text/text_characters.h"
 
 #include <cstdint>
 
-#include "utf8.h"
+#include "utf8/utf8.h"
 
 namespace vantrel {
 

@@ -1,4 +1,4 @@
-#include "row_estimate.h"
+#include "text/row_estimate.h"
 
 #include <gtest/gtest.h>
 

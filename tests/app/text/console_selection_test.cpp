@@ -1,4 +1,4 @@
-#include "console_selection.h"
+#include "text/console_selection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "utf16_index.h"
+#include "text/utf16_index.h"
 
 #include <algorithm>
 
-#include "utf8.h"
+#include "utf8/utf8.h"
 
 namespace vantrel {
 

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QTest>
 
-#include "case_folding.h"
+#include "text/case_folding.h"
 
 namespace {
 

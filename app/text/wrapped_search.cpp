@@ -1,4 +1,4 @@
-#include "wrapped_search.h"
+#include "text/wrapped_search.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,12 +1,12 @@
-#include "text_scan.h"
+#include "text/text_scan.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <string>
 
-#include "case_folding.h"
-#include "text_characters.h"
+#include "text/case_folding.h"
+#include "text/text_characters.h"
 
 namespace vantrel {
 

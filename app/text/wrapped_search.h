@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "text_scan.h"
-#include "text_search.h"
+#include "text/text_scan.h"
+#include "text/text_search.h"
 
 namespace vantrel {
 
