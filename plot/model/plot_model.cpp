@@ -15,8 +15,21 @@ PlotModel::PlotModel(double w, double h) : w_(w), h_(h) {}
 PlotModel::PlotModel(double w, double h, std::size_t memory_limit)
     : table_(memory_limit), w_(w), h_(h) {}
 
+void TickResult::merge(TickResult later) {
+    removed.insert(removed.end(), later.removed.begin(), later.removed.end());
+    added += later.added;
+    sampled = sampled || later.sampled;
+}
+
+PlotData PlotModel::parse(std::string_view record, std::ostream& out) {
+    return str_to_data(record, out);
+}
+
 TickResult PlotModel::tick(std::string_view message, std::ostream& out) {
-    const PlotData data = str_to_data(message, out);
+    return take(parse(message, out), out);
+}
+
+TickResult PlotModel::take(const PlotData& data, std::ostream& out) {
     TableChange change = table_.update(data, out);
     TickResult result{{}, change.added, change.sampled};
     if (!change.removed.empty()) {

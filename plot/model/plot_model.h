@@ -17,6 +17,9 @@ struct TickResult {
     std::vector<SeriesId> removed;  // in former series order
     std::size_t added = 0;          // series appended at the end
     bool sampled = false;           // a redraw is due
+
+    // What this tick and then `later` changed together.
+    void merge(TickResult later);
 };
 
 // The plot without its widgets: the series table, the value range, the grid and the canvas
@@ -34,9 +37,16 @@ class PlotModel {
     PlotModel(double w, double h);
     PlotModel(double w, double h, std::size_t memory_limit);
 
-    // Parses `message`, removes and adds series with their items, recolours on any addition and
-    // takes one sample column.
+    // Reads one record into labels and values: the one way the plot reads a record, whether a
+    // tick samples the latest one or takes every record.
+    PlotData parse(std::string_view record, std::ostream& out);
+
+    // Parses `message` and takes it as one sample column (see take()).
     TickResult tick(std::string_view message, std::ostream& out);
+
+    // Removes and adds series to match `data`, with their items, recolours on any addition and
+    // takes one sample column. Data without labels changes nothing.
+    TickResult take(const PlotData& data, std::ostream& out);
 
     // Follows the range (rebuilding the grid when it moves) and places the curves and name
     // tags. Does nothing without series or while paused; false when it changed nothing.
