@@ -15,6 +15,9 @@ class RecordFramer {
     // last terminator stays pending and starts the next record.
     void feed(std::string_view chunk, std::vector<std::string>& records);
 
+    // Forgets the pending text; the terminator stays as the run made it.
+    void drop_pending() { message_.clear(); }
+
     char delimiter() const { return delimiter_; }
     const std::string& pending() const { return message_; }
 

@@ -60,7 +60,7 @@ speed_t speed_constant(int baudrate) {
 
 }  // namespace
 
-SerialPort::SerialPort(const std::string& path, int baudrate) : path_(path) {
+SerialPort::SerialPort(const std::string& path, int baudrate, ModemLines lines) : path_(path) {
     // Non-blocking, so that no open, read or write waits on the device longer than it chooses:
     // a port without carrier would otherwise block the open, and a stuck device a write.
     fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -92,10 +92,7 @@ SerialPort::SerialPort(const std::string& path, int baudrate) : path_(path) {
         // Keeps out those that open the device without locking it (root excepted).
         if (::ioctl(fd_, TIOCEXCL) != 0) fail("exclusive use");
         // Boards reset or start talking on DTR/RTS; a pseudo-terminal has no modem lines.
-        int lines = TIOCM_DTR | TIOCM_RTS;
-        if (::ioctl(fd_, TIOCMBIS, &lines) != 0 && errno != ENOTTY && errno != EINVAL) {
-            fail("set DTR/RTS");
-        }
+        apply_modem_lines(lines);
     } catch (...) {
         ::close(fd_);
         fd_ = -1;
@@ -207,6 +204,42 @@ void SerialPort::write(std::string_view bytes) {
 bool SerialPort::is_open() const {
     std::lock_guard lock(close_mutex_);
     return fd_ >= 0;
+}
+
+void SerialPort::apply_modem_lines(ModemLines lines) {
+    int raise = (lines.dtr ? TIOCM_DTR : 0) | (lines.rts ? TIOCM_RTS : 0);
+    int drop = (lines.dtr ? 0 : TIOCM_DTR) | (lines.rts ? 0 : TIOCM_RTS);
+    lines_ = lines;
+    // Linux's pseudo-terminals answer every modem ioctl with ENOTTY; some drivers with EINVAL.
+    const auto absent = [] { return errno == ENOTTY || errno == EINVAL; };
+    has_modem_lines_ = true;
+    if (raise != 0 && ::ioctl(fd_, TIOCMBIS, &raise) != 0) {
+        if (!absent()) fail("set DTR/RTS");
+        has_modem_lines_ = false;
+    }
+    if (drop != 0 && ::ioctl(fd_, TIOCMBIC, &drop) != 0) {
+        if (!absent()) fail("clear DTR/RTS");
+        has_modem_lines_ = false;
+    }
+}
+
+void SerialPort::set_modem_lines(ModemLines lines) {
+    std::lock_guard lock(close_mutex_);
+    if (fd_ < 0) {
+        errno = EBADF;
+        fail("set DTR/RTS");
+    }
+    apply_modem_lines(lines);
+}
+
+ModemLines SerialPort::modem_lines() const {
+    std::lock_guard lock(close_mutex_);
+    return lines_;
+}
+
+bool SerialPort::has_modem_lines() const {
+    std::lock_guard lock(close_mutex_);
+    return has_modem_lines_;
 }
 
 void SerialPort::close() {

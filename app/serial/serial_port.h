@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "serial/modem_lines.h"
+
 namespace vantrel {
 
 // A failure of the port; what() is the system's own text (strerror), prefixed by the device.
@@ -21,18 +23,18 @@ class SerialError : public std::runtime_error {
 };
 
 // A serial device opened over POSIX termios: raw 8N1 at any whole baud rate, no flow control, DTR
-// and RTS asserted where the device has modem lines, reads that wait at most one second, writes
-// that wait as long as the device keeps taking bytes. The device is held exclusively (flock and
-// TIOCEXCL) while open.
+// and RTS as asked (asserted unless told otherwise) where the device has modem lines, reads that
+// wait at most one second, writes that wait as long as the device keeps taking bytes. The device is
+// held exclusively (flock and TIOCEXCL) while open.
 //
 // One reader thread (bytes_waiting, read, close) and one writer thread (write, is_open) may use
-// it at the same time: write and close exclude each other, so a write never reaches a
+// it at the same time: write, set_modem_lines and close exclude each other, so neither reaches a
 // descriptor that was closed and perhaps reused.
 class SerialPort {
   public:
     // Opens `path` at `baudrate`; throws SerialError, with EBUSY or EWOULDBLOCK where another
     // holds the device.
-    SerialPort(const std::string& path, int baudrate);
+    SerialPort(const std::string& path, int baudrate, ModemLines lines = {});
     ~SerialPort();
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
@@ -50,6 +52,14 @@ class SerialPort {
     bool is_open() const;
     void close();
 
+    // Raises or drops DTR and RTS at once. A device without modem lines (a pseudo-terminal)
+    // takes this without a change; throws SerialError where a device with them refuses.
+    void set_modem_lines(ModemLines lines);
+    // The lines as last set: where the device has no modem lines, what they would be.
+    ModemLines modem_lines() const;
+    // Whether the device has modem lines to set (a pseudo-terminal has none).
+    bool has_modem_lines() const;
+
     const std::string& path() const { return path_; }
 
   private:
@@ -58,9 +68,13 @@ class SerialPort {
     void check_speed(int baudrate) const;
     // What the driver still holds to send; -1 where it does not tell.
     int bytes_queued_for_output() const;
+    // With close_mutex_ held.
+    void apply_modem_lines(ModemLines lines);
 
     std::string path_;
     int fd_ = -1;
+    ModemLines lines_;
+    bool has_modem_lines_ = false;
     mutable std::mutex close_mutex_;
 };
 

@@ -10,6 +10,7 @@
 
 #include "diagnostics/print_line.h"
 #include "serial/baud_rate.h"
+#include "serial/device_return.h"
 #include "serial/printable.h"
 #include "serial/record_framer.h"
 #include "serial/utf8_stream_decoder.h"
@@ -27,17 +28,39 @@ constexpr std::size_t batch_bytes = 256 * 1024;
 constexpr std::size_t line_buffer_full = 4095;
 constexpr auto refill_wait = std::chrono::milliseconds(2);
 
-void explain_open_failure(const SerialError& error) {
-    print_line(std::cout, error.what());
+// Why the port did not open, in lines for standard output and for the box alike.
+std::string open_failure_reason(const SerialError& error) {
+    std::string reason = error.what();
     if (error.error_code() == EBUSY || error.error_code() == EWOULDBLOCK) {
-        print_line(std::cout,
-                   "Another program has the port open (another copy of this tool, a terminal "
-                   "program or a modem manager): close it there, then press Run again.");
+        reason +=
+            "\nAnother program has the port open (another copy of this tool, a terminal "
+            "program or a modem manager): close it there, then press Run again.";
     } else if (error.error_code() == EACCES) {
-        print_line(std::cout,
-                   "To use this device without root, add yourself to the group that owns it "
-                   "(often dialout: sudo usermod -aG dialout $USER), then log in again.");
+        reason +=
+            "\nTo use this device without root, add yourself to the group that owns it "
+            "(often dialout: sudo usermod -aG dialout $USER), then log in again.";
     }
+    return reason;
+}
+
+void report_open_failure(const ReaderContext& context, const std::string& reason) {
+    print_lines(std::cout, reason);
+    context.sink->show_error_with_reason("Failed to open serial port: " + context.port_name,
+                                         reason);
+}
+
+ModemLines modem_lines(const ReaderContext& context) {
+    return context.options ? context.options->modem_lines() : ModemLines{};
+}
+
+// Makes `port` the one the window writes to, unless the run ended meanwhile: a reader whose
+// Pause came while it was opening must not displace the next run's port. A choice of lines
+// made while it opened is taken up now.
+void hand_port_to_window(const ReaderContext& context, const std::shared_ptr<SerialPort>& port) {
+    if (!context.run->is_set()) return;
+    context.ser->set(port);
+    const ModemLines lines = modem_lines(context);
+    if (lines != port->modem_lines()) port->set_modem_lines(lines);
 }
 
 }  // namespace
@@ -52,8 +75,7 @@ void start_serial(const ReaderContext& context) {
 
     const std::optional<int> baudrate = parse_baudrate(context.baudrate);
     if (!baudrate) {
-        print_line(std::cout, baudrate_problem(printable(context.baudrate)));
-        context.sink->show_error("Failed to open serial port: " + context.port_name);
+        report_open_failure(context, baudrate_problem(printable(context.baudrate)));
         return;
     }
 
@@ -64,14 +86,12 @@ void start_serial(const ReaderContext& context) {
     if (!context.run->is_set()) return;
     std::shared_ptr<SerialPort> port;
     try {
-        port = std::make_shared<SerialPort>(context.port_name, *baudrate);
-        // A reader whose Pause came while it was opening must not displace the next run's port.
-        if (context.run->is_set()) context.ser->set(port);
+        port = std::make_shared<SerialPort>(context.port_name, *baudrate, modem_lines(context));
+        hand_port_to_window(context, port);
         port->read(port->bytes_waiting());  // what waited before the run is not part of it
     } catch (const SerialError& error) {
-        explain_open_failure(error);
         turn = {};
-        context.sink->show_error("Failed to open serial port: " + context.port_name);
+        report_open_failure(context, open_failure_reason(error));
         return;
     }
 
@@ -100,21 +120,28 @@ void start_serial(const ReaderContext& context) {
         return true;
     };
 
+    // Tells the window where the device stands, after what was read before has been shown.
+    const auto tell = [&](DeviceState state) {
+        if (!window_caught_up()) return false;
+        context.sink->show_device_state(state, context.port_name, context.run);
+        return true;
+    };
+
     bool window_gone = false;
     while (context.run->is_set() && !window_gone) {
         // Every byte that waits, read after read as the driver reports them: a fast device
         // refills the driver's buffer while the last read goes on.
         bool read_failed = false;
         bool buffer_was_full = false;
+        bool device_gone = false;
         for (;;) {
             std::size_t waiting = 0;
             try {
                 waiting = port->bytes_waiting();
             } catch (const SerialError& error) {
-                // The device went away. Release it, so a replugged device can be opened again.
                 print_line(std::cerr, error.what());
-                port->close();
-                return;
+                device_gone = true;
+                break;
             }
             if (waiting == 0) {
                 // A full buffer is read; what the device sent meanwhile is still on its way.
@@ -140,6 +167,26 @@ void start_serial(const ReaderContext& context) {
             if (!context.run->is_set()) break;
         }
         if (window_gone || !hand_over()) break;
+        if (device_gone) {
+            // Released, so that the device can be opened again once it is back.
+            port->close();
+            if (!tell(DeviceState::gone)) return;
+            if (!context.options || !context.options->reconnect) return;
+            if (!tell(DeviceState::waiting)) return;
+            port = open_when_back(context.port_name, *baudrate, *context.options, *context.run);
+            if (!port) return;  // Pause
+            try {
+                hand_port_to_window(context, port);
+            } catch (const SerialError& error) {
+                print_line(std::cout, error.what());
+            }
+            // What came before is of the device's last life: a record cut off by the unplug
+            // would join the new one's first, and a character cut off its next.
+            framer.drop_pending();
+            decoder = Utf8StreamDecoder();
+            if (!tell(DeviceState::back)) break;
+            continue;
+        }
         if (read_failed) continue;
         // The window shows the records while the reader sleeps (a wake-up less per pass than
         // waiting first); it goes on only once they are shown.
