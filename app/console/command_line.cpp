@@ -3,6 +3,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
+#include "console/device_controls.h"
 #include "console/main_window.h"
 
 namespace vantrel {
@@ -20,6 +21,16 @@ struct Parser {
                             QStringLiteral("RATE")};
     QCommandLineOption run{QStringLiteral("run"), QStringLiteral("Press Run.")};
     QCommandLineOption plot{QStringLiteral("plot"), QStringLiteral("Press Open Plot.")};
+    QCommandLineOption reconnect{
+        QStringLiteral("reconnect"),
+        QStringLiteral("Tick Options > Reconnect: a device that goes away during a run is waited "
+                       "for, and read on once it is back.")};
+    QCommandLineOption no_dtr{
+        QStringLiteral("no-dtr"),
+        QStringLiteral("Untick Options > DTR: DTR is dropped once the port is open.")};
+    QCommandLineOption no_rts{
+        QStringLiteral("no-rts"),
+        QStringLiteral("Untick Options > RTS: RTS is dropped once the port is open.")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("Show this help and end.")};
     QCommandLineOption version{QStringLiteral("version"),
@@ -28,9 +39,10 @@ struct Parser {
     Parser() {
         parser.setApplicationDescription(
             QStringLiteral("A serial terminal with a live plotter.\n"
-                           "The options fill the main window's fields, then press Run and Open "
-                           "Plot,\nas the user would; without them the window starts as always."));
-        parser.addOptions({port, baud, run, plot, help, version});
+                           "The options fill the main window's fields and set its options, then "
+                           "press\nRun and Open Plot, as the user would; without them the window "
+                           "starts as always."));
+        parser.addOptions({port, baud, run, plot, reconnect, no_dtr, no_rts, help, version});
     }
 };
 
@@ -58,6 +70,9 @@ CommandLine parse_command_line(const QStringList& arguments) {
     if (p.parser.isSet(p.baud)) line.baud = p.parser.value(p.baud);
     line.run = p.parser.isSet(p.run);
     line.plot = p.parser.isSet(p.plot);
+    line.reconnect = p.parser.isSet(p.reconnect);
+    line.dtr = !p.parser.isSet(p.no_dtr);
+    line.rts = !p.parser.isSet(p.no_rts);
     return line;
 }
 
@@ -73,6 +88,9 @@ QString command_line_help() {
 void apply_command_line(MainWindow& window, const CommandLine& line) {
     if (line.port) window.fill_port(*line.port);
     if (line.baud) window.fill_baudrate(*line.baud);
+    if (line.reconnect) window.device_controls().set_reconnect(true);
+    if (!line.dtr) window.device_controls().set_dtr(false);
+    if (!line.rts) window.device_controls().set_rts(false);
     if (line.run) window.press_run();
     if (line.plot) window.press_open_plot();
 }

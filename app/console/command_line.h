@@ -18,6 +18,10 @@ struct CommandLine {
     std::optional<QString> baud;
     bool run = false;
     bool plot = false;
+    // Options → Reconnect, DTR and RTS, set before Run.
+    bool reconnect = false;
+    bool dtr = true;
+    bool rts = true;
     // What is wrong, for usage_error.
     QString error;
 };
@@ -29,8 +33,8 @@ CommandLine parse_command_line(const QStringList& arguments);
 // The text of --help, and of the usage shown on standard error after an error.
 QString command_line_help();
 
-// Fills the fields, then presses Run and Open Plot, as the user would in that order. Without
-// options it does nothing.
+// Fills the fields and sets the options, then presses Run and Open Plot, as the user would in
+// that order. Without options it does nothing.
 void apply_command_line(MainWindow& window, const CommandLine& line);
 
 }  // namespace vantrel

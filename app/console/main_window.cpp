@@ -15,6 +15,7 @@
 #include <iostream>
 #include <thread>
 
+#include "console/device_controls.h"
 #include "console/find_bar.h"
 #include "console/gui_call.h"
 #include "console/named.h"
@@ -22,6 +23,7 @@
 #include "console/plot_bridge.h"
 #include "console/reader_bridge.h"
 #include "console/send_field.h"
+#include "console/status_line.h"
 #include "diagnostics/print_line.h"
 #include "history/history_file.h"
 #include "serial/serial_reader.h"
@@ -112,6 +114,7 @@ void MainWindow::build_rows() {
     autoscroll_->setChecked(true);
     autosend_ = options_menu->addAction(QStringLiteral("Send immediately"));
     autosend_->setCheckable(true);
+    device_controls_ = new DeviceControls(options_menu, ser_);
     options->setMenu(options_menu);
     options_row->addWidget(options);
     options_row->addStretch(1);
@@ -127,6 +130,8 @@ void MainWindow::build_rows() {
     find_bar_ = named(new FindBar(text_display_, main_frame), "find_bar", QStringLiteral("Find"));
     find_bar_->hide();
     rows->addWidget(find_bar_);
+    status_line_ = named(new StatusLine(main_frame), "status", QStringLiteral("Status"));
+    rows->addWidget(status_line_);
     auto* find = new QShortcut(QKeySequence::Find, this);
     connect(find, &QShortcut::activated, find_bar_, &FindBar::open);
 
@@ -186,16 +191,19 @@ void MainWindow::refresh_ports() {
 
 void MainWindow::toggle_serial() {
     serial_on_ = !serial_on_;
+    // The line tells of the run that was: a new run, or none, has nothing to say yet.
+    status_line_->clear_message();
     if (serial_on_) {
         run_ = std::make_shared<RunFlag>();
-        ReaderContext context{
-            port_var(),
-            baudrate_var(),
-            run_,
-            ser_,
-            messagebuffer_,
-            std::make_shared<ReaderBridge>(this, text_display_, autoscroll_, gui_call_),
-            port_turn_};
+        ReaderContext context{port_var(),
+                              baudrate_var(),
+                              run_,
+                              ser_,
+                              messagebuffer_,
+                              std::make_shared<ReaderBridge>(this, text_display_, autoscroll_,
+                                                             status_line_, gui_call_),
+                              port_turn_,
+                              device_controls_->options()};
         // A daemon: it ends by itself after Pause and is never waited for.
         std::thread(start_serial, std::move(context)).detach();
         plot_bridge_->start_feed();

@@ -24,8 +24,10 @@ class QPushButton;
 namespace vantrel {
 
 class ConsoleView;
+class DeviceControls;
 class FindBar;
 class PlotBridge;
+class StatusLine;
 
 // The serial terminal: port and baud choice, Run/Pause, the console and the send field.
 class MainWindow : public QMainWindow {
@@ -60,8 +62,11 @@ class MainWindow : public QMainWindow {
     bool serial_on() const { return serial_on_; }
     int fontsize() const { return fontsize_; }
     std::string messagebuffer() const { return *messagebuffer_->get(); }
+    // The port the latest run opened, open or closed since; none before the first.
+    std::shared_ptr<SerialPort> ser() const { return ser_->get(); }
 
     PlotBridge& plot_bridge() const { return *plot_bridge_; }
+    DeviceControls& device_controls() const { return *device_controls_; }
 
   signals:
     // The user asked to close the window; the entry point ends the process.
@@ -99,6 +104,8 @@ class MainWindow : public QMainWindow {
     QPushButton* open_plot_button_ = nullptr;
     ConsoleView* text_display_ = nullptr;
     FindBar* find_bar_ = nullptr;
+    StatusLine* status_line_ = nullptr;
+    DeviceControls* device_controls_ = nullptr;
     SendField* entry_ = nullptr;
 };
 

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <utility>
 
+#include "console/path_text.h"
+#include "console/status_line.h"
 #include "view/console_view.h"
 
 namespace vantrel {
@@ -30,8 +32,12 @@ struct ReaderBridge::Batch {
 };
 
 ReaderBridge::ReaderBridge(QWidget* window, ConsoleView* console, const QAction* autoscroll,
-                           std::shared_ptr<GuiCall> gui)
-    : window_(window), console_(console), autoscroll_(autoscroll), gui_(std::move(gui)) {}
+                           StatusLine* status, std::shared_ptr<GuiCall> gui)
+    : window_(window),
+      console_(console),
+      autoscroll_(autoscroll),
+      status_(status),
+      gui_(std::move(gui)) {}
 
 std::future<void> ReaderBridge::show_records(std::vector<std::string> records,
                                              std::shared_ptr<const RunFlag> run,
@@ -53,13 +59,41 @@ std::future<void> ReaderBridge::show_records(std::vector<std::string> records,
 }
 
 bool ReaderBridge::show_error(const std::string& text) {
-    return gui_->call_and_wait([this, &text](const GuiCall::Done& done) {
+    return show_error_with_reason(text, {});
+}
+
+bool ReaderBridge::show_error_with_reason(const std::string& text, const std::string& reason) {
+    return gui_->call_and_wait([this, &text, &reason](const GuiCall::Done& done) {
         auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Error"),
                                     QString::fromStdString(text), QMessageBox::Ok, window_);
+        // For a user who started the tool from the desktop and sees no standard output.
+        box->setInformativeText(QString::fromStdString(reason));
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::ApplicationModal);
         QObject::connect(box, &QMessageBox::finished, box, [done] { done(); });
         box->show();
+    });
+}
+
+void ReaderBridge::show_device_state(DeviceState state, const std::string& port_name,
+                                     std::shared_ptr<const RunFlag> run) {
+    const QString path = path_text(port_name);
+    QString text;
+    switch (state) {
+        case DeviceState::gone:
+            text = QStringLiteral("Device gone: %1").arg(path);
+            break;
+        case DeviceState::waiting:
+            text = QStringLiteral("Waiting for %1\u2026").arg(path);
+            break;
+        case DeviceState::back:
+            text = QStringLiteral("Reconnected");
+            break;
+    }
+    // A run that ended meanwhile has its line cleared by Pause: nothing of it comes back.
+    gui_->start([status = status_, run = std::move(run), text](const GuiCall::Done& done) {
+        if (run->is_set()) status->show_message(text);
+        done();
     });
 }
 

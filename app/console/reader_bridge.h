@@ -18,21 +18,25 @@ class QWidget;
 namespace vantrel {
 
 class ConsoleView;
+class StatusLine;
 
 // The window as one run's reader sees it: carries the reader's records into the console, a
 // slice of the GUI's time at a go, then makes the last one the latest record; carries its errors
-// into a message box. Called from the reader thread; the work is done on the GUI thread, and
-// dropped unrun once the window has gone.
+// into a message box, and where its device stands into the status line. Called from the reader
+// thread; the work is done on the GUI thread, and dropped unrun once the window has gone.
 class ReaderBridge : public ReaderSink, public std::enable_shared_from_this<ReaderBridge> {
   public:
-    // `console` and `autoscroll` belong to `window`, which also owns the message boxes.
+    // `console`, `autoscroll` and `status` belong to `window`, which also owns the message boxes.
     ReaderBridge(QWidget* window, ConsoleView* console, const QAction* autoscroll,
-                 std::shared_ptr<GuiCall> gui);
+                 StatusLine* status, std::shared_ptr<GuiCall> gui);
 
     std::future<void> show_records(std::vector<std::string> records,
                                    std::shared_ptr<const RunFlag> run,
                                    std::shared_ptr<Latest<SharedRecord>> messagebuffer) override;
     bool show_error(const std::string& text) override;
+    bool show_error_with_reason(const std::string& text, const std::string& reason) override;
+    void show_device_state(DeviceState state, const std::string& port_name,
+                           std::shared_ptr<const RunFlag> run) override;
 
   private:
     struct Batch;
@@ -44,6 +48,7 @@ class ReaderBridge : public ReaderSink, public std::enable_shared_from_this<Read
     QWidget* window_;
     ConsoleView* console_;
     const QAction* autoscroll_;
+    StatusLine* status_;
     std::shared_ptr<GuiCall> gui_;
 };
 

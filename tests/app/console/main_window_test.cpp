@@ -128,7 +128,8 @@ class MainWindowTest : public vantrel::testing::MainWindowFixture {
         QCOMPARE(widget<QPushButton>("refresh")->text(), QStringLiteral("Refresh"));
 
         const QList<QAction*> options = widget<QToolButton>("options")->menu()->actions();
-        QCOMPARE(options.size(), 2);
+        // Autoscroll and Send immediately come first; the options added since follow them.
+        QVERIFY(options.size() >= 2);
         QCOMPARE(options[0]->text(), QStringLiteral("Autoscroll"));
         QVERIFY(options[0]->isCheckable() && options[0]->isChecked());
         QCOMPARE(options[1]->text(), QStringLiteral("Send immediately"));

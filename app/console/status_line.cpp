@@ -1,0 +1,20 @@
+#include "console/status_line.h"
+
+namespace vantrel {
+
+StatusLine::StatusLine(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);  // a path is shown as it is, whatever it holds
+    hide();
+}
+
+void StatusLine::show_message(const QString& text) {
+    setText(text);
+    show();
+}
+
+void StatusLine::clear_message() {
+    clear();
+    hide();
+}
+
+}  // namespace vantrel
