@@ -267,6 +267,29 @@ void run_long_line(const std::string& program, const std::string& link, const st
     ::unlink(file.c_str());
 }
 
+// With --hold the replay's end leaves the device open: it still takes what the tool writes
+// after its last record was read, and ends only when told.
+void run_held_replay(const std::string& program, const std::string& link, const std::string& file) {
+    Simulator sim(program, {"--replay", file, "--rate", "0", "--hold", "--link", link});
+    sim.read_line();
+    const int fd = ::open(link.c_str(), O_RDWR | O_NOCTTY);
+    check(fd >= 0, "held replay: the link opens the device");
+    if (fd < 0) return;
+    const std::string wanted =
+        "a: 1\r\nb: \xc2\xb0"
+        "C\n\nlast";
+    const auto records =
+        read_until(fd, [&](const std::string& t) { return t.size() >= wanted.size(); });
+    check(records == wanted, "held replay: records " + shown(records));
+    check(::write(fd, "after\n", 6) == 6, "held replay: write to the device");
+    check(sim.read_line() == "after\\n", "held replay: what came after the last record printed");
+    check(exists(link), "held replay: link kept");
+    sim.terminate();
+    check(sim.wait() == 0, "held replay: ends with status 0 when told");
+    check(!exists(link), "held replay: link removed");
+    ::close(fd);
+}
+
 void run_terminated(const std::string& program, const std::string& link) {
     Simulator sim(program, {"--rate", "50", "--link", link});
     sim.read_line();
@@ -332,6 +355,7 @@ int main(int argc, char** argv) {
     run_paced_replay(argv[1], link, session);
     run_waiting_for_open(argv[1], link, groups, grouped);
     run_long_line(argv[1], link, std::string(dir) + "/long.txt");
+    run_held_replay(argv[1], link, session);
     run_terminated(argv[1], link);
 
     const std::string missing = std::string(dir) + "/missing.txt";

@@ -182,7 +182,7 @@ int run(const Options& options) {
         };
         // While a record waits for room, POLLOUT wakes us, not the grid.
         if (more() && options.rate > 0 && out.empty()) wake_by(due(grid));
-        if (!more() && out.empty()) {
+        if (!more() && out.empty() && !options.hold) {
             if (now >= last_write + settle && pty.unread() == 0) break;
             wake_by(std::max(now, last_write) + settle);
         }

@@ -55,6 +55,9 @@ Pacing and end:
   --count N        stop sending after N records, and end once the other side has read
                    them all (or when --duration ends, if given)
   --duration S     end after S seconds
+  --hold           once the last record (of --replay, or of --count) has been read, keep
+                   the device open, as a board that has gone quiet, until --duration
+                   ends or a signal comes, instead of ending
   --wait-for-open  send nothing until another program has opened the device, then
                    start 0.1 s later (time for it to set the line up and to throw away
                    what waited, as the tool does at Run), so that it gets the first
@@ -121,6 +124,8 @@ Options parse_options(int argc, const char* const* argv) {
             options.version = true;
         } else if (name == "--loop") {
             options.loop = true;
+        } else if (name == "--hold") {
+            options.hold = true;
         } else if (name == "--wait-for-open") {
             options.wait_for_open = true;
         } else if (name == "--records") {
@@ -171,7 +176,7 @@ Options parse_options(int argc, const char* const* argv) {
             throw std::invalid_argument("unknown option: " + std::string(argv[k]));
         }
         if (has_value &&
-            (name == "--help" || name == "--version" || name == "--loop" ||
+            (name == "--help" || name == "--version" || name == "--loop" || name == "--hold" ||
              name == "--wait-for-open" || name == "--tab" || name == "--crlf" || name == "--raw")) {
             throw std::invalid_argument(std::string(name) + ": takes no value");
         }

@@ -27,6 +27,8 @@ struct Options {
     // session of tab-ended records, as the console shows and saves them, plays back as such.
     bool groups = false;
     bool loop = false;
+    // The device stays open after the last record, until the duration ends or a signal comes.
+    bool hold = false;
     // Nothing is sent until another program has opened the device.
     bool wait_for_open = false;
     // Records per second; 0 sends as fast as the pseudo-terminal takes them.
