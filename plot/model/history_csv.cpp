@@ -60,6 +60,20 @@ bool write_history_csv(const ShownHistory& shown,
         piece += ',';
         piece += csv_field(label);
     }
+    std::string hidden_field;
+    if (shown.any_hidden()) {
+        piece += ",hidden";
+        std::string hidden;
+        bool first = true;
+        for (std::size_t i = 0; i < shown.labels.size(); ++i) {
+            if (shown.is_hidden(i)) {
+                if (!first) hidden += '\n';
+                hidden += shown.labels[i];
+                first = false;
+            }
+        }
+        hidden_field = ',' + csv_field(hidden);
+    }
     piece += "\r\n";
     const std::size_t columns = shown.historylen();
     for (std::size_t k = 0; k < columns; ++k) {
@@ -69,6 +83,7 @@ bool write_history_csv(const ShownHistory& shown,
             piece += ',';
             append_number(piece, row[k]);
         }
+        piece += hidden_field;
         piece += "\r\n";
         if (piece.size() >= piece_size) {
             if (!sink(piece)) {

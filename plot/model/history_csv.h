@@ -18,6 +18,9 @@ std::string csv_field(std::string_view field);
 // row per history column, oldest first, the column's index and each series' unscaled sample in
 // the shortest form that reads back exactly ('.' as decimal point whatever the locale). Lines
 // end in CRLF. Stops, returning false, as soon as `sink` returns false.
+//
+// Hidden series keep their columns. When there are any, a last column "hidden" follows, which
+// holds in every row the same one field: the hidden series' labels, one a line, in series order.
 bool write_history_csv(const ShownHistory& shown,
                        const std::function<bool(std::string_view)>& sink);
 

@@ -1,12 +1,15 @@
 #include "model/plot_model.h"
 
 #include <cmath>
+#include <new>
 
 #include "model/curve_points.h"
 #include "model/find_nice_range.h"
 #include "model/hue_to_hex.h"
 #include "model/number_format.h"
+#include "model/parse_number.h"
 #include "model/str_to_data.h"
+#include "model/trim_space.h"
 
 namespace vantrel {
 
@@ -58,15 +61,88 @@ bool PlotModel::draw(bool paused, std::ostream& out) {
     if (table_.size() == 0 || paused) {
         return false;
     }
-    Extremes all;
-    for (std::size_t i = 0; i < table_.size(); ++i) {
-        all.add(scaled_extremes(table_.row(i), table_.scale(i)));
-    }
-    if (range_.follow(all.lo, all.hi) && !rebuild_grid(out)) {
+    if (follow_range() && choice_.mode() == RangeChoice::Mode::automatic && !rebuild_grid(out)) {
         return true;
     }
     place_curves();
     return true;
+}
+
+bool PlotModel::follow_range() {
+    Extremes all;
+    for (const Series& series : table_.series()) {
+        if (!series.hidden) {
+            all.add(scaled_extremes(series.history, series.scale));
+        }
+    }
+    // With every series hidden there is nothing to follow.
+    return all.lo <= all.hi && range_.follow(all.lo, all.hi);
+}
+
+bool PlotModel::zoom(double row, double factor) {
+    if (!(h_ > 2 * disp_pad)) {
+        return false;
+    }
+    return choice_.zoom(range(), value_at(row, range(), h_), factor);
+}
+
+bool PlotModel::pan(double rows) {
+    if (!(h_ > 2 * disp_pad)) {
+        return false;
+    }
+    const ValueRange& from = range();
+    const double share = rows / (h_ - 2 * disp_pad);
+    const double span = from.max() - from.min();
+    const double delta =
+        std::isfinite(span) ? share * span : 2 * share * (from.max() / 2 - from.min() / 2);
+    return choice_.pan(from, delta);
+}
+
+bool PlotModel::fix_range(std::string_view min_text, std::string_view max_text, std::ostream& out) {
+    const std::string_view texts[] = {trim_space(min_text), trim_space(max_text)};
+    double bounds[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        const std::optional<double> value = parse_decimal(texts[k]);
+        if (!value) {
+            out << "could not read the range's " << (k == 0 ? "minimum" : "maximum") << " from '"
+                << texts[k] << "'" << std::endl;
+            return false;
+        }
+        bounds[k] = *value;
+    }
+    if (!choice_.fix(bounds[0], bounds[1])) {
+        out << "range " << format_shortest(bounds[0]) << " to " << format_shortest(bounds[1])
+            << " refused: the maximum must lie at least "
+            << format_general(RangeChoice::narrowest(bounds[0], bounds[1]), 4)
+            << " above the minimum" << std::endl;
+        return false;
+    }
+    return true;
+}
+
+bool PlotModel::set_hidden(SeriesId id, bool hidden) {
+    for (Series& series : table_.series()) {
+        if (series.id == id) {
+            const bool changed = series.hidden != hidden;
+            series.hidden = hidden;
+            return changed;
+        }
+    }
+    return false;
+}
+
+void PlotModel::show_view_change(bool paused, const ShownHistory* held, std::ostream& out) {
+    if (!paused && choice_.mode() == RangeChoice::Mode::automatic) {
+        follow_range();
+    }
+    if (!rebuild_grid(out)) {
+        return;
+    }
+    if (!paused) {
+        place_curves();
+    } else if (held != nullptr) {
+        place_held(*held, out);
+    }
 }
 
 void PlotModel::on_resize(double w, double h, bool paused, std::ostream& out) {
@@ -98,11 +174,12 @@ bool PlotModel::rebuild_grid(std::ostream& out) {
         items_.remove(id);
     }
     temp_tags_.clear();
-    for (double y : find_nice_range(range_.min(), range_.max(), out)) {
+    const ValueRange& shown = range();
+    for (double y : find_nice_range(shown.min(), shown.max(), out)) {
         if (std::abs(y) < ValueRange::epsilon) {
             y = 0;
         }
-        const double row = disp(y, range_, h_);
+        const double row = disp(y, shown, h_);
         temp_tags_.push_back(items_.add(
             line_item(y == 0 ? zero_line_colour : grid_line_colour, {0, row}, {w_, row})));
         temp_tags_.push_back(
@@ -113,12 +190,56 @@ bool PlotModel::rebuild_grid(std::ostream& out) {
 }
 
 void PlotModel::place_curves() {
+    const ValueRange& shown = range();
     for (Series& series : table_.series()) {
         CanvasItem& curve = items_[series.curve];
-        curve_points(series.history, series.scale, range_, w_, h_, series.columns, curve.points);
+        if (series.hidden) {
+            curve.points.clear();
+            items_[series.name_tag].points.clear();
+            continue;
+        }
+        curve_points(series.history, series.scale, shown, w_, h_, series.columns, curve.points);
         items_[series.name_tag].points = {
             {w_ + textoffset.x,
-             disp(scaled(series.history.newest(), series.scale), range_, h_) + textoffset.y}};
+             disp(scaled(series.history.newest(), series.scale), shown, h_) + textoffset.y}};
+    }
+}
+
+void PlotModel::place_held(const ShownHistory& held, std::ostream& out) {
+    const ValueRange& shown = range();
+    // Both are in series order, and series made since drawing stopped come last.
+    std::size_t next = 0;
+    for (Series& series : table_.series()) {
+        std::size_t k = next;
+        while (k < held.ids.size() && held.ids[k] != series.id) {
+            ++k;
+        }
+        if (k == held.ids.size()) {
+            continue;
+        }
+        next = k + 1;
+        CanvasItem& curve = items_[series.curve];
+        CanvasItem& name_tag = items_[series.name_tag];
+        const std::vector<double>& samples = held.rows[k];
+        if (series.hidden || samples.size() < 2) {
+            curve.points.clear();
+            name_tag.points.clear();
+            continue;
+        }
+        try {
+            HistoryRing row(samples.size());
+            for (const double sample : samples) {
+                row.push(sample);
+            }
+            ColumnSummary columns;
+            curve_points(row, held.scales[k], shown, w_, h_, columns, curve.points);
+        } catch (const std::bad_alloc& failure) {
+            out << "curves not placed while paused: " << failure.what() << std::endl;
+            return;
+        }
+        name_tag.points = {
+            {w_ + textoffset.x,
+             disp(scaled(samples.back(), held.scales[k]), shown, h_) + textoffset.y}};
     }
 }
 

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "model/canvas_items.h"
+#include "model/range_choice.h"
 #include "model/series_table.h"
+#include "model/shown_history.h"
 #include "model/value_range.h"
 
 namespace vantrel {
@@ -49,8 +51,29 @@ class PlotModel {
     TickResult take(const PlotData& data, std::ostream& out);
 
     // Follows the range (rebuilding the grid when it moves) and places the curves and name
-    // tags. Does nothing without series or while paused; false when it changed nothing.
+    // tags. Does nothing without series or while paused; false when it changed nothing. The
+    // range follows the series that are not hidden; a range the user chose is kept.
     bool draw(bool paused, std::ostream& out);
+
+    // The user's range: each gives false, changing nothing, when the range it would make is
+    // none that RangeChoice holds (or the plot area is too low to have one). Zooms by `factor`
+    // (below 1 zooms in) around the value on pixel row `row`, which stays there.
+    bool zoom(double row, double factor);
+    // Moves the range by `rows` pixel rows, downward positive: the values go with the pointer.
+    bool pan(double rows);
+    // The "Fixed range" entries' action: reports a text that is no number, and bounds that give
+    // no range.
+    bool fix_range(std::string_view min_text, std::string_view max_text, std::ostream& out);
+    // Gives the range back to the data.
+    void auto_range() { choice_.release(); }
+    RangeChoice::Mode range_mode() const { return choice_.mode(); }
+    // False when no series has `id` or it already is so.
+    bool set_hidden(SeriesId id, bool hidden);
+
+    // Shows a change of the range or of a series' visibility at once: rebuilds the grid and
+    // places the curves again. While paused, from `held`, the samples the curves showed when
+    // drawing stopped (nothing is placed without them, or for series made since).
+    void show_view_change(bool paused, const ShownHistory* held, std::ostream& out);
 
     // The plot area is now w x h: rebuilds the grid, then draws.
     void on_resize(double w, double h, bool paused, std::ostream& out);
@@ -59,7 +82,8 @@ class PlotModel {
     void rescale(const std::vector<std::string>& entry_texts, std::ostream& out);
 
     const SeriesTable& table() const { return table_; }
-    const ValueRange& range() const { return range_; }
+    // The range the grid and curves are drawn in: the followed one unless the user chose one.
+    const ValueRange& range() const { return choice_.shown(range_); }
     const CanvasItems& items() const { return items_; }
     // The grid's items, and only those.
     const std::vector<ItemId>& temp_tags() const { return temp_tags_; }
@@ -73,11 +97,15 @@ class PlotModel {
 
   private:
     bool rebuild_grid(std::ostream& out);
+    // Follows the extremes of the series not hidden; true when the range moved.
+    bool follow_range();
     void place_curves();
+    void place_held(const ShownHistory& held, std::ostream& out);
     void recolour();
 
     SeriesTable table_;
-    ValueRange range_;
+    ValueRange range_;  // followed, also while the user's range is shown
+    RangeChoice choice_;
     CanvasItems items_;
     std::vector<ItemId> temp_tags_;
     double w_;

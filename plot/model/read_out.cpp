@@ -24,6 +24,9 @@ double read_out_x(std::size_t k, double w, std::size_t historylen) {
 std::vector<ReadOutLine> read_out_lines(const ShownHistory& shown, std::size_t column) {
     std::vector<ReadOutLine> lines;
     for (std::size_t i = 0; i < shown.labels.size(); ++i) {
+        if (shown.is_hidden(i)) {
+            continue;
+        }
         const double value = shown.rows[i][column] * shown.scales[i];
         lines.push_back({shown.labels[i], format_general(value, 4), shown.colours[i]});
     }

@@ -23,8 +23,8 @@ std::size_t read_out_column(double x, double w, std::size_t historylen);
 // Where the curves draw column `k`: k x (w / (historylen - 1)), the last exactly at w.
 double read_out_x(std::size_t k, double w, std::size_t historylen);
 
-// Each series' label and its scaled sample at `column`, the number as the grid writes its
-// labels (four significant digits), in series order.
+// Each shown series' label and its scaled sample at `column`, the number as the grid writes its
+// labels (four significant digits), in series order. Hidden series are left out.
 std::vector<ReadOutLine> read_out_lines(const ShownHistory& shown, std::size_t column);
 
 }  // namespace vantrel

@@ -23,6 +23,7 @@ struct Series {
     ItemId curve = 0;  // none until the plot makes its canvas items
     ItemId name_tag = 0;
     ColumnSummary columns;  // kept between redraws for long histories
+    bool hidden = false;    // not drawn, left out of the read-out; it keeps its history and scale
 };
 
 // The plot's series in series order. Whoever shows a series follows it by its id.

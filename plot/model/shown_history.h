@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "model/series_list.h"
+
 namespace vantrel {
 
 class PlotModel;
@@ -17,8 +19,14 @@ struct ShownHistory {
     std::vector<double> scales;
     std::vector<std::vector<double>> rows;  // one per series, oldest sample first
     double w = 0;                           // width the curves were laid out for
+    std::vector<SeriesId> ids;              // which series each row is
+    std::vector<char> hidden;               // per series; none hidden where it is shorter
 
     std::size_t historylen() const { return rows.empty() ? 0 : rows.front().size(); }
+    bool is_hidden(std::size_t series) const {
+        return series < hidden.size() && hidden[series] != 0;
+    }
+    bool any_hidden() const;
 };
 
 // What `model` holds now. Throws std::bad_alloc when the copy cannot be had.

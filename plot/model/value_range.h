@@ -16,6 +16,10 @@ class ValueRange {
     static constexpr double epsilon = 1e-09;
     static constexpr double threshold = 1e-06;
 
+    ValueRange() = default;
+    // A range the user chose; `min` < `max` must hold.
+    ValueRange(double min, double max) : max_(max), min_(min) {}
+
     // Follows the extremes lo..hi of the scaled samples; true when max or min changed.
     bool follow(double lo, double hi);
 
@@ -43,6 +47,15 @@ inline double disp(double val, const ValueRange& range, double h) {
                              ? offset / span
                              : (val / 2 - range.min() / 2) / (range.max() / 2 - range.min() / 2);
     return (h - 2 * pad) * (1 - share) + pad;
+}
+
+// The value that `disp` puts on pixel row `row`, for a plot area more than 2 * disp_pad high.
+inline double value_at(double row, const ValueRange& range, double h) {
+    const double share = 1 - (row - disp_pad) / (h - 2 * disp_pad);
+    const double span = range.max() - range.min();
+    return std::isfinite(span)
+               ? range.min() + share * span
+               : 2 * (range.min() / 2 + share * (range.max() / 2 - range.min() / 2));
 }
 
 }  // namespace vantrel

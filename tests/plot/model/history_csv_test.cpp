@@ -214,3 +214,59 @@ TEST(HistoryCsv, WritesInPiecesAndStopsWhenTheSinkFails) {
 
 }  // namespace
 }  // namespace vantrel
+
+namespace vantrel {
+namespace {
+
+struct HiddenCase {
+    const char* name;
+    std::vector<std::string> labels;
+    std::vector<char> hidden;
+    std::string csv;
+};
+
+void PrintTo(const HiddenCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HiddenColumn : public ::testing::TestWithParam<HiddenCase> {};
+
+// Hidden series keep their columns; a last one names them, guarded as any field is.
+TEST_P(HiddenColumn, NamesTheHiddenSeries) {
+    const HiddenCase& c = GetParam();
+    ShownHistory shown;
+    shown.labels = c.labels;
+    shown.hidden = c.hidden;
+    for (std::size_t i = 0; i < c.labels.size(); ++i) {
+        shown.rows.push_back({static_cast<double>(i), 0.5});
+    }
+    EXPECT_EQ(csv_of(shown), c.csv);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Series, HiddenColumn,
+    ::testing::Values(
+        HiddenCase{"none", {"a", "b"}, {0, 0}, "sample,a,b\r\n0,0,1\r\n1,0.5,0.5\r\n"},
+        HiddenCase{"none_known", {"a", "b"}, {}, "sample,a,b\r\n0,0,1\r\n1,0.5,0.5\r\n"},
+        HiddenCase{"one", {"a", "b"}, {0, 1}, "sample,a,b,hidden\r\n0,0,1,b\r\n1,0.5,0.5,b\r\n"},
+        HiddenCase{"two_one_a_line",
+                   {"a", "b c", "d"},
+                   {1, 0, 1},
+                   "sample,a,b c,d,hidden\r\n0,0,1,2,\"a\nd\"\r\n1,0.5,0.5,0.5,\"a\nd\"\r\n"},
+        HiddenCase{"quoted",
+                   {"x,y", "q\""},
+                   {1, 1},
+                   "sample,\"x,y\",\"q\"\"\",hidden\r\n0,0,1,\"x,y\nq\"\"\"\r\n"
+                   "1,0.5,0.5,\"x,y\nq\"\"\"\r\n"},
+        HiddenCase{"formula",
+                   {"=1+2", "t"},
+                   {1, 0},
+                   "sample,\"'=1+2\",t,hidden\r\n0,0,1,\"'=1+2\"\r\n1,0.5,0.5,\"'=1+2\"\r\n"},
+        HiddenCase{"empty_label",
+                   {"", "t"},
+                   {1, 1},
+                   "sample,,t,hidden\r\n0,0,1,\"\nt\"\r\n1,0.5,0.5,\"\nt\"\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vantrel
