@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "widget/canvas_menu.h"
 #include "widget/narrow_entry.h"
 #include "widget/plot_canvas.h"
+#include "widget/range_bar.h"
 #include "widget/series_panel_list.h"
 
 namespace vantrel {
@@ -108,10 +110,27 @@ void Plot::setup_graphics(QWidget* parent_window) {
     // readers.
     canvas_->setObjectName("canvas");
     canvas_->setAccessibleName("Plot canvas");
-    layout->addWidget(canvas_, 1);
+    // The range bar goes under the canvas; hidden, it takes no room.
+    auto* canvas_column = new QVBoxLayout;
+    canvas_column->setContentsMargins(0, 0, 0, 0);
+    canvas_column->setSpacing(0);
+    canvas_column->addWidget(canvas_, 1);
+    range_bar_ = new RangeBar(this);
+    range_bar_->setObjectName("range_bar");
+    canvas_column->addWidget(range_bar_);
+    layout->addLayout(canvas_column, 1);
     connect(canvas_, &PlotCanvas::resized, this, &Plot::on_resize);
     connect(canvas_, &PlotCanvas::pointer_moved, this, &Plot::follow_pointer);
     connect(canvas_, &PlotCanvas::pointer_left, canvas_, &PlotCanvas::hide_read_out);
+    connect(canvas_, &PlotCanvas::zoom_requested, this, &Plot::zoom);
+    connect(canvas_, &PlotCanvas::pan_requested, this, &Plot::pan);
+    connect(canvas_, &PlotCanvas::auto_range_requested, this, &Plot::auto_range);
+    connect(range_bar_, &RangeBar::fix_requested, this, &Plot::fix_range);
+    connect(range_bar_, &RangeBar::auto_requested, this, &Plot::auto_range);
+    auto* open_range = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
+    open_range->setContext(Qt::WindowShortcut);
+    connect(open_range, &QShortcut::activated, this,
+            [this] { range_bar_->open(model_.range_mode(), model_.range()); });
     new CanvasMenu(canvas_, [this] { return shown_history(); });
 
     side_frame_ = new QGroupBox("Scale", this);
@@ -121,6 +140,7 @@ void Plot::setup_graphics(QWidget* parent_window) {
     scale_frames_ = new SeriesPanelList(side_frame_);
     scale_frames_->setObjectName("series_panels");
     connect(scale_frames_, &SeriesPanelList::return_pressed, this, &Plot::rescale);
+    connect(scale_frames_, &SeriesPanelList::label_clicked, this, &Plot::toggle_hidden);
     side_layout->addWidget(scale_frames_, 1);
     side_layout->addWidget(new QLabel("# pts:", side_frame_));
     QLineEdit* history_entry =
@@ -151,6 +171,9 @@ void Plot::request_draw() {
 void Plot::on_resize(int width, int height) {
     CallDiagnostics out;
     model_.on_resize(width, height, held_, out.stream());
+    if (held_ && relaid_while_held_) {
+        model_.show_view_change(true, shown_.get(), out.stream());
+    }
     canvas_->refresh();
 }
 
@@ -179,6 +202,7 @@ void Plot::hold(bool paused) {
         }
     } else {
         shown_.reset();
+        relaid_while_held_ = false;
         canvas_->hide_read_out();
     }
     // Only while there is something to read: the running plot follows no mouse.
@@ -198,7 +222,68 @@ void Plot::follow_pointer(QPointF at) {
     if (shown_ == nullptr || shown_->labels.empty()) {
         return;
     }
+    pointer_ = at;
     canvas_->show_read_out(read_out_view(*shown_, at, canvas_->size(), canvas_->font()));
+}
+
+void Plot::zoom(double row, double factor) {
+    if (model_.zoom(row, factor)) {
+        show_view_change();
+    }
+}
+
+void Plot::pan(double rows) {
+    if (model_.pan(rows)) {
+        show_view_change();
+    }
+}
+
+void Plot::fix_range() {
+    bool fixed = false;
+    {
+        CallDiagnostics out;
+        fixed = model_.fix_range(range_bar_->min_text().toStdString(),
+                                 range_bar_->max_text().toStdString(), out.stream());
+    }
+    if (fixed) {
+        show_view_change();
+    }
+}
+
+void Plot::auto_range() {
+    model_.auto_range();
+    range_bar_->dismiss();
+    show_view_change();
+}
+
+void Plot::toggle_hidden(SeriesId id) {
+    bool hidden = false;
+    for (const Series& series : model_.table().series()) {
+        if (series.id == id) hidden = !series.hidden;
+    }
+    if (!model_.set_hidden(id, hidden)) {
+        return;
+    }
+    scale_frames_->set_hidden(id, hidden);
+    if (shown_ != nullptr) {
+        for (std::size_t i = 0; i < shown_->ids.size(); ++i) {
+            if (shown_->ids[i] == id) shown_->hidden[i] = hidden ? 1 : 0;
+        }
+    }
+    show_view_change();
+}
+
+void Plot::show_view_change() {
+    {
+        CallDiagnostics out;
+        model_.show_view_change(held_, shown_.get(), out.stream());
+    }
+    relaid_while_held_ = held_;
+    range_bar_->show_state(model_.range_mode(), model_.range());
+    canvas_->refresh();
+    if (canvas_->read_out()) {
+        follow_pointer(pointer_);
+    }
 }
 
 void Plot::rescale() {

@@ -16,11 +16,16 @@ class QLineEdit;
 namespace vantrel {
 
 class PlotCanvas;
+class RangeBar;
 class SeriesPanelList;
 
 // The live plot: a canvas of moving curves, one per label of the latest message, and the
 // "Scale" side panel with a scale entry per series and the history entry. It ticks every 33 ms
 // on the GUI thread, taking one sample of whatever message it was last given.
+//
+// The user's view, kept while the window is open: the wheel zooms the value range around the
+// pointer, a drag pans it, a double click gives it back to the data; Control+R opens the range
+// bar with "Fixed range" and "Auto range"; a click on a series' label hides or shows it.
 class Plot : public QFrame {
     Q_OBJECT
   public:
@@ -55,6 +60,13 @@ class Plot : public QFrame {
     void rescale();
     void hold(bool paused);
     void follow_pointer(QPointF at);
+    void zoom(double row, double factor);
+    void pan(double rows);
+    void fix_range();
+    void auto_range();
+    void toggle_hidden(SeriesId id);
+    // A change of range or of a series' visibility, shown at once, also while paused.
+    void show_view_change();
 
     std::shared_ptr<PlotInbox> inbox_ = std::make_shared<PlotInbox>();
     PlotModel model_;
@@ -68,6 +80,10 @@ class Plot : public QFrame {
     QGroupBox* side_frame_ = nullptr;
     int side_frame_width_ = 0;  // what the side panel takes when the window is wide enough
     SeriesPanelList* scale_frames_ = nullptr;
+    RangeBar* range_bar_ = nullptr;
+    QPointF pointer_;  // where the read-out was last asked for
+    // The curves were laid out again while held: a resize lays them out again too.
+    bool relaid_while_held_ = false;
 };
 
 }  // namespace vantrel

@@ -7,11 +7,16 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
 namespace vantrel {
 namespace {
+
+// One notch of the wheel (120 eighths of a degree) zooms in to this share of the range.
+constexpr double notch_zoom = 0.8;
+constexpr double eighths_per_notch = 120;
 
 // X11's "gray12".
 const QColor gray12(31, 31, 31);
@@ -126,7 +131,46 @@ void PlotCanvas::paintEvent(QPaintEvent* event) {
 
 void PlotCanvas::mouseMoveEvent(QMouseEvent* event) {
     emit pointer_moved(event->position());
+    if (drag_row_ && (event->buttons() & Qt::LeftButton)) {
+        const double row = event->position().y();
+        if (row != *drag_row_) {
+            emit pan_requested(row - *drag_row_);
+            drag_row_ = row;
+        }
+    }
     QWidget::mouseMoveEvent(event);
+}
+
+void PlotCanvas::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        drag_row_ = event->position().y();
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void PlotCanvas::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        drag_row_.reset();
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void PlotCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        emit auto_range_requested();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+void PlotCanvas::wheelEvent(QWheelEvent* event) {
+    const int eighths = event->angleDelta().y();
+    if (eighths == 0) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    emit zoom_requested(event->position().y(), std::pow(notch_zoom, eighths / eighths_per_notch));
+    event->accept();
 }
 
 void PlotCanvas::leaveEvent(QEvent* event) {

@@ -34,11 +34,21 @@ class PlotCanvas : public QWidget {
     // The mouse moved over the canvas, or left it; moves only while mouse tracking is on.
     void pointer_moved(QPointF at);
     void pointer_left();
+    // The wheel turned over row `row`: `factor` below 1 zooms in.
+    void zoom_requested(double row, double factor);
+    // A drag with the left button moved the pointer `rows` rows down (up when negative).
+    void pan_requested(double rows);
+    // A double click.
+    void auto_range_requested();
 
   protected:
     void changeEvent(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -70,6 +80,7 @@ class PlotCanvas : public QWidget {
     std::vector<ColumnSpan> trace_columns_;  // per stacked item: the columns of its trace
     std::vector<ColumnRun> trace_scratch_;   // a trace not kept
     std::optional<ReadOutView> read_out_;
+    std::optional<double> drag_row_;  // where a drag with the left button last was
 };
 
 }  // namespace vantrel

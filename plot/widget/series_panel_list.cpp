@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -37,9 +38,11 @@ void SeriesPanelList::follow(const SeriesList& series) {
         }
         if (k < panels_.size()) {
             panels.push_back(std::move(panels_[k++]));
+            panels.back().hidden = one.hidden;
         } else {
             panels.push_back({one.id, QString::fromStdString(one.label),
-                              QString::fromStdString(PlotModel::scale_text_of(one.scale))});
+                              QString::fromStdString(PlotModel::scale_text_of(one.scale)),
+                              one.hidden});
         }
     }
     panels_ = std::move(panels);
@@ -79,10 +82,7 @@ void SeriesPanelList::update_rows() {
         Row& row = rows_[k];
         const std::size_t panel = first + k;
         if (row.panel != panel) {
-            row.panel = panel;
-            row.label->set_full_text(panels_[panel].label);
-            row.entry->setAccessibleName(QStringLiteral("Scale of %1").arg(panels_[panel].label));
-            row.entry->setText(panels_[panel].text);
+            show_panel(row, panel);
         }
         const int y = static_cast<int>(static_cast<long long>(panel) * row_height_ - top);
         row.frame->setGeometry(0, y, viewport()->width(), row_height_ - row_spacing);
@@ -117,7 +117,41 @@ QLineEdit* SeriesPanelList::scroll_to(std::size_t panel) {
     return nullptr;
 }
 
+void SeriesPanelList::set_hidden(SeriesId id, bool hidden) {
+    for (std::size_t k = 0; k < panels_.size(); ++k) {
+        if (panels_[k].series == id) {
+            panels_[k].hidden = hidden;
+            for (Row& row : rows_) {
+                if (row.panel == k) show_panel(row, k);
+            }
+            return;
+        }
+    }
+}
+
+void SeriesPanelList::show_panel(Row& row, std::size_t panel) {
+    row.panel = panel;
+    const Panel& shown = panels_[panel];
+    row.label->set_full_text(shown.label);
+    row.entry->setAccessibleName(QStringLiteral("Scale of %1").arg(shown.label));
+    row.entry->setText(shown.text);
+    QFont font = row.label->font();
+    font.setStrikeOut(shown.hidden);
+    row.label->setFont(font);
+    // The greyed text of a disabled label, while the label itself still takes clicks.
+    row.label->setForegroundRole(shown.hidden ? QPalette::PlaceholderText : QPalette::WindowText);
+}
+
 bool SeriesPanelList::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        for (const Row& row : rows_) {
+            if (row.label == watched && row.panel < panels_.size()) {
+                emit label_clicked(panels_[row.panel].series);
+                return true;
+            }
+        }
+    }
     // An entry reached by the keyboard comes wholly into view.
     if (event->type() == QEvent::FocusIn) {
         for (const Row& row : rows_) {
@@ -144,6 +178,8 @@ void SeriesPanelList::add_row() {
     auto* layout = new QHBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* label = new ElidedLabel(frame);
+    label->setCursor(Qt::PointingHandCursor);
+    label->installEventFilter(this);
     layout->addWidget(label, 1);
     QLineEdit* entry = make_narrow_entry(QString(), frame);
     entry->setObjectName("scale");

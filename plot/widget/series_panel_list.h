@@ -15,7 +15,8 @@ namespace vantrel {
 class ElidedLabel;
 
 // The series' panels of the side panel, one row each (the label, then the scale entry), in
-// series order, scrolling when they do not fit. Only the rows in view are widgets: a row that
+// series order, scrolling when they do not fit. A hidden series' label is struck through and
+// greyed; a click on a label asks to hide or show its series. Only the rows in view are widgets: a row that
 // scrolls out is reused for one that scrolls in, and each entry's text is kept meanwhile. So
 // thousands of series cost a screenful of widgets.
 class SeriesPanelList : public QAbstractScrollArea {
@@ -35,10 +36,14 @@ class SeriesPanelList : public QAbstractScrollArea {
     std::vector<std::string> entry_texts() const;
     // Scrolls panel `series` into view; its scale entry.
     QLineEdit* scroll_to(std::size_t series);
+    // Shows series `id`'s label as hidden or not.
+    void set_hidden(SeriesId id, bool hidden);
 
   signals:
     // Return in any panel's entry.
     void return_pressed();
+    // A click on the label of series `id`.
+    void label_clicked(SeriesId id);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -55,11 +60,13 @@ class SeriesPanelList : public QAbstractScrollArea {
     static constexpr std::size_t none = static_cast<std::size_t>(-1);
 
     void add_row();
+    void show_panel(Row& row, std::size_t panel);
 
     struct Panel {
         SeriesId series;
         QString label;
         QString text;  // what its entry holds
+        bool hidden;
     };
 
     std::vector<Panel> panels_;  // in series order
