@@ -70,12 +70,16 @@ void RangeBar::dismiss() {
 
 void RangeBar::show_state(RangeChoice::Mode mode, const ValueRange& shown) {
     switch (mode) {
-        case RangeChoice::Mode::automatic: state_->setText("Range: automatic"); break;
+        case RangeChoice::Mode::automatic:
+            state_->setText("Range: automatic");
+            break;
         case RangeChoice::Mode::zoomed:
             state_->setText("Range: zoomed");
             fill(shown);
             break;
-        case RangeChoice::Mode::fixed: state_->setText("Range: fixed"); break;
+        case RangeChoice::Mode::fixed:
+            state_->setText("Range: fixed");
+            break;
     }
     setVisible(opened_ || mode != RangeChoice::Mode::automatic);
 }

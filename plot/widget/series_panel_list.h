@@ -16,9 +16,9 @@ class ElidedLabel;
 
 // The series' panels of the side panel, one row each (the label, then the scale entry), in
 // series order, scrolling when they do not fit. A hidden series' label is struck through and
-// greyed; a click on a label asks to hide or show its series. Only the rows in view are widgets: a row that
-// scrolls out is reused for one that scrolls in, and each entry's text is kept meanwhile. So
-// thousands of series cost a screenful of widgets.
+// greyed; a click on a label asks to hide or show its series. Only the rows in view are widgets: a
+// row that scrolls out is reused for one that scrolls in, and each entry's text is kept meanwhile.
+// So thousands of series cost a screenful of widgets.
 class SeriesPanelList : public QAbstractScrollArea {
     Q_OBJECT
   public:
