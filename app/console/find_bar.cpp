@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "console/named.h"
+#include "console/status_notice.h"
 #include "view/console_view.h"
 
 namespace vantrel {
@@ -49,9 +50,9 @@ FindBar::FindBar(ConsoleView* console, QWidget* parent) : QWidget(parent), conso
     row->addWidget(next_);
     // Shown at the field's right end, over room the field's text leaves it: room kept for it
     // in the row would be a gap between the buttons while it is empty, and the bar does not
-    // move when it shows. Its text is its accessible name, so that a screen reader reads "no
-    // match"; the field describes itself with it too.
-    status_ = new QLabel(field_);
+    // move when it shows. A screen reader hears "no match" as a notification when it shows;
+    // the field describes itself with it too.
+    status_ = new StatusNotice(field_);
     status_->setObjectName(QStringLiteral("find_status"));
     status_->setForegroundRole(QPalette::PlaceholderText);
     status_->hide();

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
@@ -47,6 +48,15 @@ void offer_without_completing(QComboBox& field) {
     field.completer()->setCompletionMode(QCompleter::PopupCompletion);
 }
 
+// A field named by the label before it, for a screen reader: the label's buddy, so that the
+// field is labelled by it. An editable combo box's accessible name is its value on Linux, where
+// the label relation names it; the text field inside, which has the focus, is named too.
+void label_field(QLabel& label, QComboBox& field) {
+    label.setBuddy(&field);
+    if (field.lineEdit())
+        field.lineEdit()->setAccessibleName(label.text().remove(QLatin1Char(':')));
+}
+
 }  // namespace
 
 MainWindow::MainWindow(PortScanner scan_ports, QWidget* parent)
@@ -73,7 +83,8 @@ void MainWindow::build_rows() {
     auto* rows = new QVBoxLayout(main_frame);
 
     auto* port_row = centred_row(rows);
-    port_row->addWidget(new QLabel(QStringLiteral("Port:"), main_frame));
+    auto* port_label = new QLabel(QStringLiteral("Port:"), main_frame);
+    port_row->addWidget(port_label);
     port_menu_ = named(new QComboBox(main_frame), "port", QStringLiteral("Port"));
     // Editable, so that a device path that is not listed (a pseudo-terminal, a by-id link) can
     // be typed in; wide enough to show such a path whole.
@@ -82,6 +93,7 @@ void MainWindow::build_rows() {
     port_menu_->setMinimumContentsLength(40);
     port_menu_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     offer_without_completing(*port_menu_);
+    label_field(*port_label, *port_menu_);
     port_row->addWidget(port_menu_);
     auto* refresh = named(new QPushButton(QStringLiteral("Refresh"), main_frame), "refresh",
                           QStringLiteral("Refresh ports"));
@@ -89,7 +101,8 @@ void MainWindow::build_rows() {
     port_row->addWidget(refresh);
 
     auto* baud_row = centred_row(rows);
-    baud_row->addWidget(new QLabel(QStringLiteral("Baudrate:"), main_frame));
+    auto* baud_label = new QLabel(QStringLiteral("Baudrate:"), main_frame);
+    baud_row->addWidget(baud_label);
     baud_menu_ = named(new QComboBox(main_frame), "baudrate", QStringLiteral("Baud rate"));
     // Editable, as the port field is: any rate the driver takes can be typed in.
     baud_menu_->setEditable(true);
@@ -98,9 +111,11 @@ void MainWindow::build_rows() {
     for (int rate : baudrates_)
         baud_menu_->addItem(QString::number(rate), rate);
     offer_without_completing(*baud_menu_);
+    label_field(*baud_label, *baud_menu_);
     baud_row->addWidget(baud_menu_);
-    runbutton_ = named(new QPushButton(QStringLiteral("Run"), main_frame), "run",
-                       QStringLiteral("Run or pause"));
+    // Its accessible name is the text it shows, "Run" or "Pause", and changes with it.
+    runbutton_ = new QPushButton(QStringLiteral("Run"), main_frame);
+    runbutton_->setObjectName(QStringLiteral("run"));
     connect(runbutton_, &QPushButton::clicked, this, &MainWindow::toggle_serial);
     baud_row->addWidget(runbutton_);
 

@@ -27,6 +27,10 @@ QAccessibleInterface* ConsoleAccessible::create(const QString&, QObject* object)
     return nullptr;
 }
 
+ConsoleAccessible* ConsoleAccessible::of(ConsoleView* view) {
+    return static_cast<ConsoleAccessible*>(QAccessible::queryAccessibleInterface(view));
+}
+
 void* ConsoleAccessible::interface_cast(QAccessible::InterfaceType type) {
     if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
     return QAccessibleWidget::interface_cast(type);

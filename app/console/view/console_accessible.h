@@ -18,6 +18,11 @@ class ConsoleAccessible : public QAccessibleWidget, public QAccessibleTextInterf
 
     // A factory for QAccessible::installFactory: this interface for a console view.
     static QAccessibleInterface* create(const QString& class_name, QObject* object);
+    // The interface of `view`, made by that factory.
+    static ConsoleAccessible* of(ConsoleView* view);
+
+    // The offset, in UTF-16 code units, of the character boundary `byte`.
+    int units_at(std::size_t byte) const;
 
     void* interface_cast(QAccessible::InterfaceType type) override;
     QAccessible::State state() const override;
@@ -46,7 +51,6 @@ class ConsoleAccessible : public QAccessibleWidget, public QAccessibleTextInterf
     ConsoleView* view() const;
     // The view's text, with the index brought up to it.
     std::string_view indexed_text() const;
-    int units_at(std::size_t byte) const;
     std::size_t byte_at(int units) const;
     QString span(int offset, QAccessible::TextBoundaryType boundary, int around, int* start_offset,
                  int* end_offset) const;

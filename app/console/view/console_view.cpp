@@ -16,6 +16,7 @@
 
 #include "view/cached_scroll_bar.h"
 #include "view/console_accessible.h"
+#include "view/console_announcer.h"
 #include "view/save_console.h"
 
 namespace vantrel {
@@ -40,6 +41,7 @@ ConsoleView::ConsoleView(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setCursor(Qt::IBeamCursor);
+    announcer_ = new ConsoleAnnouncer(this);
     set_font_size(20);
 }
 
@@ -58,6 +60,7 @@ void ConsoleView::append_records(const std::vector<std::string>& records) {
         const int y = static_cast<int>(std::max(top, 0.0));
         viewport()->update(0, y, viewport()->width(), viewport()->height() - y);
     }
+    announcer_->appended();
 }
 
 void ConsoleView::set_font_size(int points) {
@@ -135,8 +138,9 @@ std::vector<TextMatch> ConsoleView::marks_between(int top, int bottom) {
 }
 
 void ConsoleView::select_all() {
+    const ConsoleSelection before = selection_;
     selection_.select(0, text_.text().size());
-    viewport()->update();
+    selection_changed(before);
 }
 
 void ConsoleView::copy() const {
@@ -198,6 +202,8 @@ void ConsoleView::keyPressEvent(QKeyEvent* event) {
         bar->setValue(bar->minimum());
     } else if (event->matches(QKeySequence::MoveToEndOfDocument)) {
         bar->setValue(bar->maximum());
+        // The caret goes along, and follows new records from there on.
+        if (selection_.empty()) select(text_.text().size(), text_.text().size());
     } else {
         // Scrolling keys; the rest goes on to the window.
         QAbstractScrollArea::keyPressEvent(event);
@@ -266,13 +272,14 @@ void ConsoleView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const std::size_t offset = offset_at(at);
+    const ConsoleSelection before = selection_;
     if (event->modifiers() & Qt::ShiftModifier) {
         selection_.extend_to(offset);
     } else {
         selection_.select(offset, offset);
     }
     selecting_ = true;
-    viewport()->update();
+    selection_changed(before);
 }
 
 void ConsoleView::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -288,8 +295,9 @@ void ConsoleView::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void ConsoleView::select(std::size_t begin, std::size_t end) {
     selecting_ = false;
+    const ConsoleSelection before = selection_;
     selection_.select(begin, end);
-    viewport()->update();
+    selection_changed(before);
     // X11's primary selection, for a middle-click paste elsewhere.
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!selection_.empty() && clipboard->supportsSelection()) {
@@ -309,8 +317,29 @@ void ConsoleView::mouseMoveEvent(QMouseEvent* event) {
     } else if (at.y() >= viewport()->height()) {
         verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     }
+    const ConsoleSelection before = selection_;
     selection_.extend_to(offset_at(at));
-    viewport()->update();
+    selection_changed(before);
+}
+
+void ConsoleView::selection_changed(const ConsoleSelection& before) {
+    const bool range_changed =
+        !(before.empty() && selection_.empty()) && before.range() != selection_.range();
+    // No caret is drawn: a caret that moves without a selection changes nothing shown.
+    if (range_changed) viewport()->update();
+    if (!QAccessible::isActive()) return;
+    ConsoleAccessible* accessible = ConsoleAccessible::of(this);
+    if (range_changed) {
+        const auto [begin, end] = selection_.range();
+        QAccessibleTextSelectionEvent event(this, accessible->units_at(begin),
+                                            accessible->units_at(end));
+        event.setCursorPosition(accessible->units_at(selection_.caret()));
+        QAccessible::updateAccessibility(&event);
+    }
+    if (before.caret() != selection_.caret()) {
+        QAccessibleTextCursorEvent event(this, accessible->units_at(selection_.caret()));
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void ConsoleView::mouseReleaseEvent(QMouseEvent* event) {

@@ -24,6 +24,8 @@ namespace vantrel {
 // view's width as terminals do (its layout), painted by its painter. It only grows. An append at
 // the end repaints only the rows it changes. Text can be selected with the mouse or the keys,
 // copied, selected whole and saved to a file.
+class ConsoleAnnouncer;
+
 class ConsoleView : public QAbstractScrollArea {
     Q_OBJECT
   public:
@@ -98,11 +100,14 @@ class ConsoleView : public QAbstractScrollArea {
     // the selection's end, from the last click or else from the first line in view.
     bool extend_selection(const QKeyEvent& event);
     void select(std::size_t begin, std::size_t end);
+    // The selection changed from `before`: repaints it and tells a screen reader.
+    void selection_changed(const ConsoleSelection& before);
 
     ConsoleText text_;
     ConsoleLayout layout_{text_};
     ConsolePainter painter_{text_, layout_};
     ConsoleSelection selection_;
+    ConsoleAnnouncer* announcer_ = nullptr;
     bool settling_ = false;
     bool selecting_ = false;
     std::optional<TextSearch> marked_;
