@@ -31,7 +31,7 @@ FindBar::FindBar(ConsoleView* console, QWidget* parent) : QWidget(parent), conso
     row->setContentsMargins(0, 0, 0, 0);
     auto* label = new QLabel(QStringLiteral("Find:"), this);
     row->addWidget(label);
-    field_ = named(new QLineEdit(this), "find_text", QStringLiteral("Find text"));
+    field_ = named(new QLineEdit(this), "find_text", QStringLiteral("Find"));
     label->setBuddy(field_);
     field_->installEventFilter(this);
     // Room for a reading and its label at the main window's width, buttons and all.
@@ -40,11 +40,11 @@ FindBar::FindBar(ConsoleView* console, QWidget* parent) : QWidget(parent), conso
     match_case_ = named(new QCheckBox(QStringLiteral("Match case"), this), "find_match_case",
                         QStringLiteral("Match case"));
     row->addWidget(match_case_);
-    previous_ = named(new QToolButton(this), "find_previous", QStringLiteral("Previous match"));
+    previous_ = named(new QToolButton(this), "find_previous", QStringLiteral("Previous"));
     previous_->setText(QStringLiteral("Previous"));
     previous_->setToolTip(QStringLiteral("Previous match (Shift+F3)"));
     row->addWidget(previous_);
-    next_ = named(new QToolButton(this), "find_next", QStringLiteral("Next match"));
+    next_ = named(new QToolButton(this), "find_next", QStringLiteral("Next"));
     next_->setText(QStringLiteral("Next"));
     next_->setToolTip(QStringLiteral("Next match (F3)"));
     row->addWidget(next_);
@@ -56,7 +56,7 @@ FindBar::FindBar(ConsoleView* console, QWidget* parent) : QWidget(parent), conso
     status_->setObjectName(QStringLiteral("find_status"));
     status_->setForegroundRole(QPalette::PlaceholderText);
     status_->hide();
-    close_ = named(new QToolButton(this), "find_close", QStringLiteral("Close find bar"));
+    close_ = named(new QToolButton(this), "find_close", QStringLiteral("Close"));
     close_->setText(QStringLiteral("Close"));
     close_->setToolTip(QStringLiteral("Close (Escape)"));
     row->addWidget(close_);

@@ -95,8 +95,9 @@ void MainWindow::build_rows() {
     offer_without_completing(*port_menu_);
     label_field(*port_label, *port_menu_);
     port_row->addWidget(port_menu_);
-    auto* refresh = named(new QPushButton(QStringLiteral("Refresh"), main_frame), "refresh",
-                          QStringLiteral("Refresh ports"));
+    // Buttons are named by the text they show.
+    auto* refresh = new QPushButton(QStringLiteral("Refresh"), main_frame);
+    refresh->setObjectName(QStringLiteral("refresh"));
     connect(refresh, &QPushButton::clicked, this, &MainWindow::refresh_ports);
     port_row->addWidget(refresh);
 
@@ -133,8 +134,8 @@ void MainWindow::build_rows() {
     options->setMenu(options_menu);
     options_row->addWidget(options);
     options_row->addStretch(1);
-    open_plot_button_ = named(new QPushButton(QStringLiteral("Open Plot"), main_frame), "open_plot",
-                              QStringLiteral("Open plot"));
+    open_plot_button_ = new QPushButton(QStringLiteral("Open Plot"), main_frame);
+    open_plot_button_->setObjectName(QStringLiteral("open_plot"));
     options_row->addWidget(open_plot_button_);
     connect(open_plot_button_, &QPushButton::clicked, plot_bridge_, &PlotBridge::open_plot_w_root);
 
@@ -151,8 +152,10 @@ void MainWindow::build_rows() {
     connect(find, &QShortcut::activated, find_bar_, &FindBar::open);
 
     auto* send_row = centred_row(rows);
-    send_row->addWidget(new QLabel(QStringLiteral("Send:"), main_frame));
-    entry_ = named(new SendField(main_frame), "send", QStringLiteral("Send field"));
+    auto* send_label = new QLabel(QStringLiteral("Send:"), main_frame);
+    send_row->addWidget(send_label);
+    entry_ = named(new SendField(main_frame), "send", QStringLiteral("Send"));
+    send_label->setBuddy(entry_);
     send_row->addWidget(entry_);
     connect(entry_, &SendField::return_pressed, this, &MainWindow::send_line);
     connect(entry_, &SendField::key_pressed, this, &MainWindow::entry_keypress);

@@ -25,6 +25,8 @@ namespace vantrel {
 namespace {
 
 constexpr int tick_ms = 33;
+// How often the side panel tells a screen reader the newest samples: as often as one is heard.
+constexpr qint64 describe_ms = 1000;
 // The window's size at first; the plot area takes it until the window is laid out.
 constexpr int window_width = 800;
 constexpr int window_height = 400;
@@ -76,6 +78,11 @@ void Plot::plotloop() {
     }
     if (result.sampled) {
         request_draw();
+    }
+    if (result.sampled &&
+        (!since_described_.isValid() || since_described_.hasExpired(describe_ms))) {
+        scale_frames_->describe_latest(model_.table().series());
+        since_described_.start();
     }
     tick_timer_.start(tick_ms);
 }

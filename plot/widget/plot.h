@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QTimer>
 #include <memory>
@@ -84,6 +85,8 @@ class Plot : public QFrame {
     QPointF pointer_;  // where the read-out was last asked for
     // The curves were laid out again while held: a resize lays them out again too.
     bool relaid_while_held_ = false;
+    // Since the panels last described the newest samples, which a listener follows once a second.
+    QElapsedTimer since_described_;
 };
 
 }  // namespace vantrel

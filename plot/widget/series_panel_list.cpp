@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "model/number_format.h"
 #include "model/plot_model.h"
 #include "widget/elided_label.h"
 #include "widget/narrow_entry.h"
@@ -100,6 +101,19 @@ std::vector<std::string> SeriesPanelList::entry_texts() const {
     return texts;
 }
 
+void SeriesPanelList::describe_latest(const SeriesList& series) {
+    // Only the rows in view are widgets a screen reader reaches: thousands of series cost no
+    // more than a screenful.
+    for (const Row& row : rows_) {
+        if (row.panel >= series.size()) continue;
+        const QString latest =
+            QStringLiteral("latest %1")
+                .arg(QString::fromStdString(format_shortest(series[row.panel].history.newest())));
+        if (row.label->accessibleDescription() != latest)
+            row.label->setAccessibleDescription(latest);
+    }
+}
+
 QLineEdit* SeriesPanelList::scroll_to(std::size_t panel) {
     const long long y = static_cast<long long>(panel) * row_height_;
     QScrollBar* bar = verticalScrollBar();
@@ -130,6 +144,8 @@ void SeriesPanelList::set_hidden(SeriesId id, bool hidden) {
 }
 
 void SeriesPanelList::show_panel(Row& row, std::size_t panel) {
+    // Another series' sample until the next describe_latest() would mislead.
+    if (row.panel != panel) row.label->setAccessibleDescription(QString());
     row.panel = panel;
     const Panel& shown = panels_[panel];
     row.label->set_full_text(shown.label);

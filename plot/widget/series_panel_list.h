@@ -34,6 +34,9 @@ class SeriesPanelList : public QAbstractScrollArea {
     std::size_t size() const { return panels_.size(); }
     // What each panel's entry holds, in series order.
     std::vector<std::string> entry_texts() const;
+    // For a screen reader: each panel in view describes its series' newest sample, as "latest
+    // 21.5"; `series` is the list the panels follow.
+    void describe_latest(const SeriesList& series);
     // Scrolls panel `series` into view; its scale entry.
     QLineEdit* scroll_to(std::size_t series);
     // Shows series `id`'s label as hidden or not.
