@@ -10,6 +10,7 @@
 #include "console/port_list.h"
 #include "diagnostics/print_line.h"
 #include "history/history_file.h"
+#include "sending/line_ending_file.h"
 
 int main(int argc, char* argv[]) {
     // Read before the application object is made, which needs a display: --help and --version
@@ -43,6 +44,10 @@ int main(int argc, char* argv[]) {
         vantrel::print_line(std::cout,
                             "cannot keep the command history: neither XDG_STATE_HOME nor HOME "
                             "gives a place for it");
+    }
+    if (const auto path =
+            vantrel::line_ending_path(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"))) {
+        window.keep_line_ending_in(*path);
     }
     // Closing the window ends the process at once: the reader and the plot feed are daemons and
     // are not waited for, and nothing may run destructors under their feet.

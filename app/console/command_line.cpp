@@ -19,6 +19,16 @@ struct Parser {
     QCommandLineOption baud{QStringLiteral("baud"),
                             QStringLiteral("Put RATE into the Baudrate field."),
                             QStringLiteral("RATE")};
+    QCommandLineOption line_ending{
+        QStringLiteral("line-ending"),
+        QStringLiteral("Choose what Return adds to the text it sends: none, lf (\"\\n\"), cr "
+                       "(\"\\r\") or crlf (\"\\r\\n\"). The choice is kept for the next "
+                       "start."),
+        QStringLiteral("ENDING")};
+    QCommandLineOption hex_send{
+        QStringLiteral("hex-send"),
+        QStringLiteral("Tick Options > Send as Hex: Return sends the bytes a text such as "
+                       "\"48 65 6c 0d\" stands for.")};
     QCommandLineOption run{QStringLiteral("run"), QStringLiteral("Press Run.")};
     QCommandLineOption plot{QStringLiteral("plot"), QStringLiteral("Press Open Plot.")};
     QCommandLineOption reconnect{
@@ -42,7 +52,8 @@ struct Parser {
                            "The options fill the main window's fields and set its options, then "
                            "press\nRun and Open Plot, as the user would; without them the window "
                            "starts as always."));
-        parser.addOptions({port, baud, run, plot, reconnect, no_dtr, no_rts, help, version});
+        parser.addOptions({port, baud, run, plot, reconnect, no_dtr, no_rts, line_ending, hex_send,
+                           help, version});
     }
 };
 
@@ -68,6 +79,17 @@ CommandLine parse_command_line(const QStringList& arguments) {
     }
     if (p.parser.isSet(p.port)) line.port = p.parser.value(p.port);
     if (p.parser.isSet(p.baud)) line.baud = p.parser.value(p.baud);
+    if (p.parser.isSet(p.line_ending)) {
+        const QString name = p.parser.value(p.line_ending);
+        line.line_ending = line_ending_named(name.toStdString());
+        if (!line.line_ending) {
+            line.action = CommandLine::Action::usage_error;
+            line.error =
+                QStringLiteral("'%1' is no line ending: give none, lf, cr or crlf.").arg(name);
+            return line;
+        }
+    }
+    line.hex_send = p.parser.isSet(p.hex_send);
     line.run = p.parser.isSet(p.run);
     line.plot = p.parser.isSet(p.plot);
     line.reconnect = p.parser.isSet(p.reconnect);
@@ -91,6 +113,8 @@ void apply_command_line(MainWindow& window, const CommandLine& line) {
     if (line.reconnect) window.device_controls().set_reconnect(true);
     if (!line.dtr) window.device_controls().set_dtr(false);
     if (!line.rts) window.device_controls().set_rts(false);
+    if (line.line_ending) window.choose_line_ending(*line.line_ending);
+    if (line.hex_send) window.tick_send_as_hex();
     if (line.run) window.press_run();
     if (line.plot) window.press_open_plot();
 }

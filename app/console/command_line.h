@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "sending/line_ending.h"
+
 namespace vantrel {
 
 class MainWindow;
@@ -22,6 +24,9 @@ struct CommandLine {
     bool reconnect = false;
     bool dtr = true;
     bool rts = true;
+    // The line ending beside the send field and Options → Send as Hex, chosen before Run.
+    std::optional<LineEnding> line_ending;
+    bool hex_send = false;
     // What is wrong, for usage_error.
     QString error;
 };

@@ -19,10 +19,12 @@
 #include "console/device_controls.h"
 #include "console/find_bar.h"
 #include "console/gui_call.h"
+#include "console/line_ending_box.h"
 #include "console/named.h"
 #include "console/path_text.h"
 #include "console/plot_bridge.h"
 #include "console/reader_bridge.h"
+#include "console/return_bytes.h"
 #include "console/send_field.h"
 #include "console/status_line.h"
 #include "diagnostics/print_line.h"
@@ -130,6 +132,8 @@ void MainWindow::build_rows() {
     autoscroll_->setChecked(true);
     autosend_ = options_menu->addAction(QStringLiteral("Send immediately"));
     autosend_->setCheckable(true);
+    send_as_hex_ = options_menu->addAction(QStringLiteral("Send as Hex"));
+    send_as_hex_->setCheckable(true);
     device_controls_ = new DeviceControls(options_menu, ser_);
     options->setMenu(options_menu);
     options_row->addWidget(options);
@@ -157,6 +161,21 @@ void MainWindow::build_rows() {
     entry_ = named(new SendField(main_frame), "send", QStringLiteral("Send"));
     send_label->setBuddy(entry_);
     send_row->addWidget(entry_);
+    auto* line_ending_label = new QLabel(QStringLiteral("Line ending:"), main_frame);
+    send_row->addWidget(line_ending_label);
+    line_ending_ =
+        named(new LineEndingBox(main_frame), "line_ending", QStringLiteral("Line ending"));
+    line_ending_label->setBuddy(line_ending_);
+    send_row->addWidget(line_ending_);
+    // Under the field, shown only while a hex text is refused; its text is what a screen reader
+    // reads, so it gets no name of its own.
+    send_refusal_ = new QLabel(main_frame);
+    send_refusal_->setObjectName(QStringLiteral("send_refusal"));
+    send_refusal_->setWordWrap(true);
+    send_refusal_->hide();
+    rows->addWidget(send_refusal_);
+    connect(entry_, &QLineEdit::textChanged, send_refusal_, &QLabel::hide);
+    connect(send_as_hex_, &QAction::toggled, send_refusal_, &QLabel::hide);
     connect(entry_, &SendField::return_pressed, this, &MainWindow::send_line);
     connect(entry_, &SendField::key_pressed, this, &MainWindow::entry_keypress);
     connect(entry_, &SendField::recall_requested, this, &MainWindow::recall);
@@ -164,7 +183,7 @@ void MainWindow::build_rows() {
 
     QList<QWidget*> tab_order{port_menu_, refresh,           baud_menu_,   runbutton_,
                               options,    open_plot_button_, text_display_};
-    tab_order << find_bar_->focus_order() << entry_;
+    tab_order << find_bar_->focus_order() << entry_ << line_ending_;
     for (qsizetype i = 1; i < tab_order.size(); ++i)
         setTabOrder(tab_order[i - 1], tab_order[i]);
 }
@@ -175,6 +194,14 @@ void MainWindow::fill_port(const QString& path) {
 
 void MainWindow::fill_baudrate(const QString& rate) {
     baud_menu_->setCurrentText(rate);
+}
+
+void MainWindow::choose_line_ending(LineEnding ending) {
+    line_ending_->choose(ending);
+}
+
+void MainWindow::tick_send_as_hex() {
+    send_as_hex_->setChecked(true);
 }
 
 void MainWindow::press_run() {
@@ -234,11 +261,14 @@ void MainWindow::toggle_serial() {
 }
 
 bool MainWindow::send_data() {
-    const QString text = entry_->text();
-    if (text.isEmpty()) return false;
+    return write_and_empty(entry_->text().toUtf8().toStdString());
+}
+
+bool MainWindow::write_and_empty(const std::string& bytes) {
+    if (bytes.empty()) return false;
     if (const auto port = ser_->get(); port && port->is_open()) {
         try {
-            port->write(text.toUtf8().toStdString());
+            port->write(bytes);
         } catch (const SerialError& error) {
             // The text stays in the field, to be sent again once the device is back.
             print_line(std::cerr, error.what());
@@ -259,10 +289,21 @@ void MainWindow::keep_history_in(const std::string& path) {
     }
 }
 
+void MainWindow::keep_line_ending_in(const std::string& path) {
+    line_ending_->keep_in(path);
+}
+
 void MainWindow::send_line() {
     const QString text = entry_->text();
+    const ReturnBytes out = return_bytes(text, send_as_hex_->isChecked(), line_ending_->chosen());
+    if (!out.refusal.isEmpty()) {
+        send_refusal_->setText(out.refusal);
+        send_refusal_->show();
+        entry_->setSelection(out.fault_start, out.fault_length);
+        return;
+    }
     // Texts sent key by key are single characters, not lines worth recalling.
-    if (send_data() && !autosend_->isChecked()) remember(text);
+    if (write_and_empty(out.bytes) && !autosend_->isChecked()) remember(text);
 }
 
 void MainWindow::remember(const QString& sent) {

@@ -14,11 +14,13 @@
 #include "handover/run_flag.h"
 #include "handover/shared_record.h"
 #include "history/command_history.h"
+#include "sending/line_ending.h"
 #include "serial/serial_port.h"
 
 class QAction;
 class QComboBox;
 class QKeyEvent;
+class QLabel;
 class QPushButton;
 
 namespace vantrel {
@@ -26,6 +28,7 @@ namespace vantrel {
 class ConsoleView;
 class DeviceControls;
 class FindBar;
+class LineEndingBox;
 class PlotBridge;
 class StatusLine;
 
@@ -48,11 +51,16 @@ class MainWindow : public QMainWindow {
     // output and left alone from then on; the texts of this session are still recalled.
     void keep_history_in(const std::string& path);
     const CommandHistory& history() const { return history_; }
+    // Chooses the line ending kept in the file at `path` and keeps each later choice there,
+    // reported and left alone as the history file is.
+    void keep_line_ending_in(const std::string& path);
 
     // What a user does with the fields and buttons, for the command line.
     void fill_port(const QString& path);
     // Typed in as it stands: Run judges it, as it judges a rate the user types.
     void fill_baudrate(const QString& rate);
+    void choose_line_ending(LineEnding ending);
+    void tick_send_as_hex();
     void press_run();
     void press_open_plot();
 
@@ -78,6 +86,9 @@ class MainWindow : public QMainWindow {
   private:
     void build_rows();
     void send_line();
+    // Writes `bytes` to the open port, if any, and empties the field; false when there are none
+    // or the write failed.
+    bool write_and_empty(const std::string& bytes);
     void remember(const QString& sent);
     void recall(SendField::Recall step);
     void entry_keypress(QKeyEvent* event);
@@ -101,12 +112,15 @@ class MainWindow : public QMainWindow {
     QPushButton* runbutton_ = nullptr;
     QAction* autoscroll_ = nullptr;
     QAction* autosend_ = nullptr;
+    QAction* send_as_hex_ = nullptr;
     QPushButton* open_plot_button_ = nullptr;
     ConsoleView* text_display_ = nullptr;
     FindBar* find_bar_ = nullptr;
     StatusLine* status_line_ = nullptr;
     DeviceControls* device_controls_ = nullptr;
     SendField* entry_ = nullptr;
+    LineEndingBox* line_ending_ = nullptr;
+    QLabel* send_refusal_ = nullptr;
 };
 
 }  // namespace vantrel

@@ -1,8 +1,11 @@
+#include <QAction>
 #include <QComboBox>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -283,6 +286,46 @@ class CommandLineTest : public vantrel::testing::MainWindowFixture {
 
     // The programs themselves, with no display to be had: --help and the errors must not need
     // one.
+    void line_ending_and_hex_send_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("ending");  // as the window shows it; "" for a usage error
+        QTest::addColumn<bool>("hex");
+        QTest::newRow("neither: as at every start") << QStringList{} << "None" << false;
+        QTest::newRow("none") << QStringList{"--line-ending", "none"} << "None" << false;
+        QTest::newRow("lf") << QStringList{"--line-ending", "lf"} << "LF" << false;
+        QTest::newRow("cr") << QStringList{"--line-ending=cr"} << "CR" << false;
+        QTest::newRow("crlf and hex")
+            << QStringList{"--hex-send", "--line-ending", "crlf"} << "CR+LF" << true;
+        QTest::newRow("hex alone") << QStringList{"--hex-send"} << "None" << true;
+        QTest::newRow("the last counts")
+            << QStringList{"--line-ending", "cr", "--line-ending", "lf"} << "LF" << false;
+        QTest::newRow("a name in capitals") << QStringList{"--line-ending", "CRLF"} << "" << false;
+        QTest::newRow("a byte, not a name") << QStringList{"--line-ending", "\\n"} << "" << false;
+        QTest::newRow("no value") << QStringList{"--line-ending"} << "" << false;
+        QTest::newRow("a value for the switch") << QStringList{"--hex-send=1"} << "" << false;
+    }
+    void line_ending_and_hex_send() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, ending);
+        QFETCH(bool, hex);
+        arguments.prepend(QStringLiteral("vantrel-serial-tool"));
+        const CommandLine line = vantrel::parse_command_line(arguments);
+        if (ending.isEmpty()) {
+            QCOMPARE(line.action, CommandLine::Action::usage_error);
+            QVERIFY(!line.error.isEmpty());
+            return;
+        }
+        QCOMPARE(line.action, CommandLine::Action::start);
+        make_window();
+        vantrel::apply_command_line(*window_, line);
+        QCOMPARE(widget<QComboBox>("line_ending")->currentText(), ending);
+        QAction* send_as_hex = nullptr;
+        for (QAction* action : widget<QToolButton>("options")->menu()->actions())
+            if (action->text() == QLatin1String("Send as Hex")) send_as_hex = action;
+        QVERIFY(send_as_hex);
+        QCOMPARE(send_as_hex->isChecked(), hex);
+    }
+
     void programs_data() {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QStringList>("arguments");
@@ -303,6 +346,9 @@ class CommandLineTest : public vantrel::testing::MainWindowFixture {
         QTest::newRow("tool missing value")
             << tool << QStringList{"--run", "--port"} << 2 << ""
             << "vantrel-serial-tool: Missing value after '--port'.\n" + usage;
+        QTest::newRow("tool line ending that is none")
+            << tool << QStringList{"--line-ending", "nl"} << 2 << ""
+            << "vantrel-serial-tool: 'nl' is no line ending: give none, lf, cr or crlf.\n" + usage;
         QTest::newRow("demo help") << demo << QStringList{"--help"} << 0
                                    << "Usage: vantrel-plot-demo [--help] [--version]\n"
                                    << "";
