@@ -4,7 +4,7 @@ namespace vantrel {
 
 std::shared_ptr<SerialPort> open_when_back(const std::string& path, int baudrate,
                                            const DeviceOptions& options, const RunFlag& run) {
-    while (run.sleep_while_set(device_return_poll)) {
+    while (run.sleep_while_set(device_return_poll) && options.reconnect) {
         try {
             return std::make_shared<SerialPort>(path, baudrate, options.modem_lines());
         } catch (const SerialError&) {

@@ -174,7 +174,11 @@ void start_serial(const ReaderContext& context) {
             if (!context.options || !context.options->reconnect) return;
             if (!tell(DeviceState::waiting)) return;
             port = open_when_back(context.port_name, *baudrate, *context.options, *context.run);
-            if (!port) return;  // Pause
+            if (!port) {
+                // Pause, or Reconnect unticked: the device stays gone.
+                tell(DeviceState::gone);
+                return;
+            }
             try {
                 hand_port_to_window(context, port);
             } catch (const SerialError& error) {

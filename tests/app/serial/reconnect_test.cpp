@@ -130,6 +130,24 @@ TEST_F(DeviceGone, PauseEndsTheWait) {
     EXPECT_EQ(sink_->states().size(), 2u);
 }
 
+// Reconnect unticked while the device is awaited: the wait ends, and the device is gone.
+TEST_F(DeviceGone, UntickingReconnectEndsTheWait) {
+    options_->reconnect = true;
+    testing::CaptureStdout err(std::cerr);
+    PseudoTerminal device;
+    ASSERT_NO_FATAL_FAILURE(start_on(device, device.device_path()));
+    device.hang_up();
+    ASSERT_TRUE(sink_->wait_for_states(2));
+    options_->reconnect = false;
+    auto ended = std::async(std::launch::async, [this] { reader_.join(); });
+    ASSERT_EQ(ended.wait_for(10s), std::future_status::ready) << "the reader waited on";
+    EXPECT_TRUE(run_->is_set());
+    const std::string path = device.device_path();
+    EXPECT_EQ(sink_->states(), (std::vector<State>{{DeviceState::gone, path},
+                                                   {DeviceState::waiting, path},
+                                                   {DeviceState::gone, path}}));
+}
+
 struct WithoutReconnect {
     const char* name;
     bool options_given;
