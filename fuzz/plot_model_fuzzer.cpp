@@ -6,6 +6,11 @@
 //   h<text>     Return in the history entry showing <text>
 //   s<a;b;...>  Return in a scale entry; series i's entry shows the i-th text, or what it
 //               showed before where none is given
+//   z<row> <f>  the wheel over pixel row <row> zooms by the factor <f>
+//   d<rows>     a drag pans by <rows> pixel rows
+//   f<lo>;<hi>  "Fixed range" with the entries showing <lo> and <hi>
+//   a           "Auto range"
+//   x<k>        a click on series k's label hides or shows it
 // Any other line is a new message as it stands.
 #include <algorithm>
 #include <charconv>
@@ -19,6 +24,7 @@
 
 #include "fuzz_check.h"
 #include "model/plot_model.h"
+#include "model/shown_history.h"
 #include "split_text.h"
 
 namespace vantrel {
@@ -35,6 +41,15 @@ int read_side(std::string_view& text) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), side);
     text.remove_prefix(static_cast<std::size_t>(end - text.data()));
     return error == std::errc{} ? std::clamp(side, 0, largest_side) : 0;
+}
+
+double read_number(std::string_view& text) {
+    while (text.starts_with(' '))
+        text.remove_prefix(1);
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+    return error == std::errc{} ? value : 0;
 }
 
 bool finite_point(const Point& p) {
@@ -55,6 +70,11 @@ void check_invariants(const PlotModel& model) {
         require(model.items().contains(model.name_tag(i)), "every series has its name tag");
         require(model.items()[model.name_tag(i)].text == table.series()[i].label,
                 "a name tag shows its own label");
+        if (table.series()[i].hidden) {
+            require(model.items()[model.curve(i)].points.empty() &&
+                        model.items()[model.name_tag(i)].points.empty(),
+                    "a hidden series is not drawn");
+        }
     }
     std::vector<SeriesId> ids;
     for (const Series& series : table.series()) {
@@ -94,8 +114,39 @@ class Driver {
                 tick();
                 break;
             case 'p':
+                if (!paused_) held_ = shown_history_of(model_);
                 paused_ = true;
                 break;
+            case 'z': {
+                const double row = read_number(argument);
+                const double factor = read_number(argument);
+                if (model_.zoom(row, factor)) show_view_change();
+                break;
+            }
+            case 'd':
+                if (model_.pan(read_number(argument))) show_view_change();
+                break;
+            case 'f': {
+                const std::vector<std::string> bounds = split(argument, ';');
+                const std::string lo = bounds.empty() ? "" : bounds[0];
+                if (model_.fix_range(lo, bounds.size() > 1 ? bounds[1] : "", out_)) {
+                    show_view_change();
+                }
+                break;
+            }
+            case 'a':
+                model_.auto_range();
+                show_view_change();
+                break;
+            case 'x': {
+                const auto k = static_cast<std::size_t>(std::abs(read_number(argument)));
+                if (k < model_.table().size()) {
+                    const Series& series = model_.table().series()[k];
+                    model_.set_hidden(series.id, !series.hidden);
+                    show_view_change();
+                }
+                break;
+            }
             case 'r': {
                 const int w = read_side(argument);
                 const int h = read_side(argument);
@@ -130,11 +181,13 @@ class Driver {
     void tick() {
         if (model_.tick(message_, out_).sampled) model_.draw(paused_, out_);
     }
+    void show_view_change() { model_.show_view_change(paused_, &held_, out_); }
 
     PlotModel model_{800, 400, memory_limit};
     std::ostringstream out_;
     std::string message_;
     bool paused_ = false;
+    ShownHistory held_;  // what the curves showed when drawing stopped
 };
 
 }  // namespace

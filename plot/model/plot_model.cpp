@@ -140,8 +140,8 @@ void PlotModel::show_view_change(bool paused, const ShownHistory* held, std::ost
     }
     if (!paused) {
         place_curves();
-    } else if (held != nullptr) {
-        place_held(*held, out);
+    } else {
+        place_held(held, out);
     }
 }
 
@@ -205,11 +205,20 @@ void PlotModel::place_curves() {
     }
 }
 
-void PlotModel::place_held(const ShownHistory& held, std::ostream& out) {
+void PlotModel::place_held(const ShownHistory* held_or_none, std::ostream& out) {
     const ValueRange& shown = range();
+    const ShownHistory none;
+    const ShownHistory& held = held_or_none != nullptr ? *held_or_none : none;
     // Both are in series order, and series made since drawing stopped come last.
     std::size_t next = 0;
     for (Series& series : table_.series()) {
+        CanvasItem& curve = items_[series.curve];
+        CanvasItem& name_tag = items_[series.name_tag];
+        if (series.hidden) {
+            curve.points.clear();
+            name_tag.points.clear();
+            continue;
+        }
         std::size_t k = next;
         while (k < held.ids.size() && held.ids[k] != series.id) {
             ++k;
@@ -218,12 +227,8 @@ void PlotModel::place_held(const ShownHistory& held, std::ostream& out) {
             continue;
         }
         next = k + 1;
-        CanvasItem& curve = items_[series.curve];
-        CanvasItem& name_tag = items_[series.name_tag];
         const std::vector<double>& samples = held.rows[k];
-        if (series.hidden || samples.size() < 2) {
-            curve.points.clear();
-            name_tag.points.clear();
+        if (samples.size() < 2) {
             continue;
         }
         try {

@@ -100,7 +100,8 @@ class PlotModel {
     // Follows the extremes of the series not hidden; true when the range moved.
     bool follow_range();
     void place_curves();
-    void place_held(const ShownHistory& held, std::ostream& out);
+    // Hidden series lose their places; the others are placed as `held` (if any) has them.
+    void place_held(const ShownHistory* held, std::ostream& out);
     void recolour();
 
     SeriesTable table_;
