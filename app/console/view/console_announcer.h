@@ -23,9 +23,10 @@ class ConsoleAnnouncer : public QObject {
 
     // Records were appended: they are told within an interval.
     void appended();
+    // Tells now what came since the last time, as the interval's end does.
+    void announce();
 
   private:
-    void announce();
     // The insertion of the text from byte `from` to the end.
     void tell(std::size_t from);
 
