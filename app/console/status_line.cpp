@@ -2,14 +2,13 @@
 
 namespace vantrel {
 
-StatusLine::StatusLine(QWidget* parent) : QLabel(parent) {
+StatusLine::StatusLine(QWidget* parent) : StatusNotice(parent) {
     setTextFormat(Qt::PlainText);  // a path is shown as it is, whatever it holds
     hide();
 }
 
 void StatusLine::show_message(const QString& text) {
-    setText(text);
-    show();
+    show_notice(text);
 }
 
 void StatusLine::clear_message() {

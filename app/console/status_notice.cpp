@@ -25,6 +25,16 @@ StatusNotice::StatusNotice(QWidget* parent) : QLabel(parent) {
     Q_UNUSED(accessible);
 }
 
+void StatusNotice::show_notice(const QString& text) {
+    setText(text);
+    if (isHidden()) {
+        show();
+        return;
+    }
+    QAccessibleEvent shown(this, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+}
+
 QAccessibleInterface* StatusNotice::create_accessible(const QString&, QObject* object) {
     if (auto* notice = qobject_cast<StatusNotice*>(object)) return new NoticeAccessible(notice);
     return nullptr;

@@ -13,6 +13,9 @@ class StatusNotice : public QLabel {
   public:
     explicit StatusNotice(QWidget* parent = nullptr);
 
+    // Shows `text`; shown already, it is told again, as a new notification.
+    void show_notice(const QString& text);
+
     // A factory for QAccessible::installFactory: the notification's interface for a notice.
     static QAccessibleInterface* create_accessible(const QString& class_name, QObject* object);
 };

@@ -204,6 +204,25 @@ try:
     selection = Atspi.Text.get_selection(console, 0)
     check((selection.start_offset, selection.end_offset) == (0, 5), "the selection reads back")
 
+    # During the run the plot's panels offer the newest sample of each series, as counted.
+    plot = wait_for(lambda: find(app, "frame", "Vantrel Plotter"))
+    if check(plot is not None, "the plot window is a frame named by its title"):
+        sent = text_of(console).count("\n\n")
+        for label in ("y0", "y1"):
+            panel = wait_for(lambda: find(plot, "label", label))
+            if not check(panel is not None, f"a panel label named {label!r}"):
+                continue
+            description = wait_for(lambda: re.fullmatch(r"latest (\d+)\.0", panel.get_description()))
+            check(
+                description is not None and int(description.group(1)) <= sent,
+                f"{label}'s description tells a value sent",
+            )
+        # Told no faster than a listener follows: about once a second.
+        events.clear()
+        pump(3)
+        changes = [e for e in events if e["type"] == "object:property-change:accessible-description"]
+        check(0 < len(changes) <= 2 * 4, f"{len(changes)} description changes in 3 s for 2 series")
+
     # Pause, and its name follows its text.
     events.clear()
     press(run_button)
@@ -261,25 +280,6 @@ try:
     )
     subprocess.run(["xdotool", "key", "Escape"], check=False)
 
-    # The plot's panels offer the newest sample of each series, as the device counts them.
-    plot = wait_for(lambda: find(app, "frame", "Vantrel Plotter"))
-    if check(plot is not None, "the plot window is a frame named by its title"):
-        sent = text_of(console).count("\n\n")
-        for label in ("y0", "y1"):
-            panel = wait_for(lambda: find(plot, "label", label))
-            if not check(panel is not None, f"a panel label named {label!r}"):
-                continue
-            description = wait_for(lambda: re.fullmatch(r"latest (\d+)\.0", panel.get_description()))
-            check(
-                description is not None and int(description.group(1)) <= sent,
-                f"{label}'s description tells a value sent",
-            )
-        # Told no faster than a listener follows: about once a second.
-        events.clear()
-        pump(3)
-        changes = [e for e in events if e["type"] == "object:property-change:accessible-description"]
-        check(0 < len(changes) <= 2 * 4, f"{len(changes)} description changes in 3 s for 2 series")
-
     # A run that ends in an error box: the button's name still is the text it shows.
     press(run_button)
     check(wait_for(lambda: run_button.get_name() == "Pause"), "pressed again, it is 'Pause'")
@@ -297,6 +297,21 @@ try:
         check(wait_for(lambda: find(app, "alert") is None and find(app, "dialog") is None),
               "the box closes")
     check(run_button.get_name() == "Pause", "after the box the button is named 'Pause', as shown")
+
+    # The device goes away during a run: the status line is heard as a notification.
+    press(run_button)
+    check(wait_for(lambda: run_button.get_name() == "Run"), "pressed, it is 'Run' once more")
+    Atspi.EditableText.set_text_contents(port_field, port)
+    press(run_button)
+    check(wait_for(lambda: run_button.get_name() == "Pause"), "a new run on the device")
+    events.clear()
+    device.terminate()
+    device.wait(10)
+    notice = wait_for(shown_notice)
+    check(
+        notice is not None and notice.get_name() == f"Device gone: {port}",
+        "the device gone is a notification that names it",
+    )
 finally:
     tool.terminate()
     try:
