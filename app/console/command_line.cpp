@@ -5,6 +5,7 @@
 
 #include "console/device_controls.h"
 #include "console/main_window.h"
+#include "console/plot_bridge.h"
 
 namespace vantrel {
 namespace {
@@ -41,6 +42,11 @@ struct Parser {
     QCommandLineOption no_rts{
         QStringLiteral("no-rts"),
         QStringLiteral("Untick Options > RTS: RTS is dropped once the port is open.")};
+    QCommandLineOption every_record{
+        QStringLiteral("every-record"),
+        QStringLiteral("Tick Every record in the plot window when it opens: each record the "
+                       "device sends becomes a sample of its own, not only the latest one at "
+                       "each tick.")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("Show this help and end.")};
     QCommandLineOption version{QStringLiteral("version"),
@@ -53,7 +59,7 @@ struct Parser {
                            "press\nRun and Open Plot, as the user would; without them the window "
                            "starts as always."));
         parser.addOptions({port, baud, run, plot, reconnect, no_dtr, no_rts, line_ending, hex_send,
-                           help, version});
+                           every_record, help, version});
     }
 };
 
@@ -95,6 +101,7 @@ CommandLine parse_command_line(const QStringList& arguments) {
     line.reconnect = p.parser.isSet(p.reconnect);
     line.dtr = !p.parser.isSet(p.no_dtr);
     line.rts = !p.parser.isSet(p.no_rts);
+    line.every_record = p.parser.isSet(p.every_record);
     return line;
 }
 
@@ -115,6 +122,7 @@ void apply_command_line(MainWindow& window, const CommandLine& line) {
     if (!line.rts) window.device_controls().set_rts(false);
     if (line.line_ending) window.choose_line_ending(*line.line_ending);
     if (line.hex_send) window.tick_send_as_hex();
+    if (line.every_record) window.plot_bridge().set_every_record(true);
     if (line.run) window.press_run();
     if (line.plot) window.press_open_plot();
 }

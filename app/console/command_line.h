@@ -27,6 +27,8 @@ struct CommandLine {
     // The line ending beside the send field and Options → Send as Hex, chosen before Run.
     std::optional<LineEnding> line_ending;
     bool hex_send = false;
+    // Plot windows start with "Every record" ticked.
+    bool every_record = false;
     // What is wrong, for usage_error.
     QString error;
 };
@@ -39,7 +41,8 @@ CommandLine parse_command_line(const QStringList& arguments);
 QString command_line_help();
 
 // Fills the fields and sets the options, then presses Run and Open Plot, as the user would in
-// that order. Without options it does nothing.
+// that order (a plot window then starts with "Every record" ticked if asked). Without options it
+// does nothing.
 void apply_command_line(MainWindow& window, const CommandLine& line);
 
 }  // namespace vantrel

@@ -246,7 +246,8 @@ void MainWindow::toggle_serial() {
                               ser_,
                               messagebuffer_,
                               std::make_shared<ReaderBridge>(this, text_display_, autoscroll_,
-                                                             status_line_, gui_call_),
+                                                             status_line_, gui_call_,
+                                                             plot_bridge_->plot_records()),
                               port_turn_,
                               device_controls_->options()};
         // A daemon: it ends by itself after Pause and is never waited for.

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 #include "handover/plot_inbox.h"
+#include "handover/record_queue.h"
 #include "periodics/periodic_sleeper.h"
 #include "widget/plot.h"
 
@@ -17,7 +18,8 @@ PlotBridge::PlotBridge(QWidget* main_window,
     : QObject(main_window),
       main_window_(main_window),
       messagebuffer_(std::move(messagebuffer)),
-      plot_inbox_(std::make_shared<Latest<std::shared_ptr<PlotInbox>>>()) {}
+      plot_inbox_(std::make_shared<Latest<std::shared_ptr<PlotInbox>>>()),
+      plot_records_(std::make_shared<Latest<std::shared_ptr<RecordQueue>>>()) {}
 
 PlotBridge::~PlotBridge() = default;
 
@@ -32,8 +34,13 @@ void PlotBridge::open_plot_w_root() {
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setObjectName(QStringLiteral("plot_window"));
     plotwindow_ = new Plot(window);
+    plotwindow_->set_every_record(every_record_);
     plot_inbox_->set(plotwindow_->inbox());
-    connect(plotwindow_, &QObject::destroyed, this, [inbox = plot_inbox_] { inbox->set(nullptr); });
+    plot_records_->set(plotwindow_->records());
+    connect(plotwindow_, &QObject::destroyed, this, [inbox = plot_inbox_, records = plot_records_] {
+        inbox->set(nullptr);
+        records->set(nullptr);
+    });
     window->show();
 }
 

@@ -15,6 +15,7 @@ namespace vantrel {
 class PeriodicSleeper;
 class Plot;
 class PlotInbox;
+class RecordQueue;
 
 // Connects the console to the live plotter: "Open Plot" opens one plot window, and during a run
 // a feed thread hands the latest record to it every 10 ms.
@@ -36,11 +37,20 @@ class PlotBridge : public QObject {
     // The live plot, or null when none is open.
     Plot* plotwindow() const;
 
+    // Whether a plot opened from now on starts with "Every record" ticked.
+    void set_every_record(bool on) { every_record_ = on; }
+    // The open plot's record queue, or null: what the reader pushes every record into.
+    std::shared_ptr<const Latest<std::shared_ptr<RecordQueue>>> plot_records() const {
+        return plot_records_;
+    }
+
   private:
     QWidget* main_window_;
     std::shared_ptr<const Latest<SharedRecord>> messagebuffer_;
     // The open plot's inbox, or null: what the feed thread reads instead of the widget.
     std::shared_ptr<Latest<std::shared_ptr<PlotInbox>>> plot_inbox_;
+    std::shared_ptr<Latest<std::shared_ptr<RecordQueue>>> plot_records_;
+    bool every_record_ = false;
     QPointer<Plot> plotwindow_;
     std::unique_ptr<PeriodicSleeper> plot_handler_;
 };

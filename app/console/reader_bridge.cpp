@@ -10,6 +10,7 @@
 
 #include "console/path_text.h"
 #include "console/status_line.h"
+#include "handover/record_queue.h"
 #include "view/console_view.h"
 
 namespace vantrel {
@@ -32,16 +33,20 @@ struct ReaderBridge::Batch {
 };
 
 ReaderBridge::ReaderBridge(QWidget* window, ConsoleView* console, const QAction* autoscroll,
-                           StatusLine* status, std::shared_ptr<GuiCall> gui)
+                           StatusLine* status, std::shared_ptr<GuiCall> gui,
+                           std::shared_ptr<const Latest<std::shared_ptr<RecordQueue>>> plot_records)
     : window_(window),
       console_(console),
       autoscroll_(autoscroll),
       status_(status),
-      gui_(std::move(gui)) {}
+      gui_(std::move(gui)),
+      plot_records_(std::move(plot_records)) {}
 
 std::future<void> ReaderBridge::show_records(std::vector<std::string> records,
                                              std::shared_ptr<const RunFlag> run,
                                              std::shared_ptr<Latest<SharedRecord>> messagebuffer) {
+    // Straight from the reader's thread: the plot's records do not wait for the console.
+    if (const auto queue = plot_records_->get(); queue && run->is_set()) queue->push(records);
     auto batch = std::make_shared<Batch>();
     // The one copy of the latest record: from here on the console, the feed and the plot share it.
     batch->latest = std::make_shared<const std::string>(records.back());

@@ -18,17 +18,21 @@ class QWidget;
 namespace vantrel {
 
 class ConsoleView;
+class RecordQueue;
 class StatusLine;
 
 // The window as one run's reader sees it: carries the reader's records into the console, a
 // slice of the GUI's time at a go, then makes the last one the latest record; carries its errors
-// into a message box, and where its device stands into the status line. Called from the reader
-// thread; the work is done on the GUI thread, and dropped unrun once the window has gone.
+// into a message box, and where its device stands into the status line; hands every record to
+// the open plot's queue, which takes them only while its "Every record" is ticked. Called from
+// the reader thread; the work is done on the GUI thread, and dropped unrun once the window has
+// gone.
 class ReaderBridge : public ReaderSink, public std::enable_shared_from_this<ReaderBridge> {
   public:
     // `console`, `autoscroll` and `status` belong to `window`, which also owns the message boxes.
     ReaderBridge(QWidget* window, ConsoleView* console, const QAction* autoscroll,
-                 StatusLine* status, std::shared_ptr<GuiCall> gui);
+                 StatusLine* status, std::shared_ptr<GuiCall> gui,
+                 std::shared_ptr<const Latest<std::shared_ptr<RecordQueue>>> plot_records);
 
     std::future<void> show_records(std::vector<std::string> records,
                                    std::shared_ptr<const RunFlag> run,
@@ -50,6 +54,7 @@ class ReaderBridge : public ReaderSink, public std::enable_shared_from_this<Read
     const QAction* autoscroll_;
     StatusLine* status_;
     std::shared_ptr<GuiCall> gui_;
+    std::shared_ptr<const Latest<std::shared_ptr<RecordQueue>>> plot_records_;
 };
 
 }  // namespace vantrel

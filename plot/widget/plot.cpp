@@ -16,6 +16,7 @@
 
 #include "diagnostics/print_line.h"
 #include "widget/canvas_menu.h"
+#include "widget/every_record.h"
 #include "widget/narrow_entry.h"
 #include "widget/plot_canvas.h"
 #include "widget/range_bar.h"
@@ -67,11 +68,20 @@ void Plot::pause() {
     inbox_->pause();
 }
 
+std::shared_ptr<RecordQueue> Plot::records() const {
+    return every_record_->queue();
+}
+
+void Plot::set_every_record(bool on) {
+    every_record_->set_on(on);
+}
+
 void Plot::plotloop() {
     CallDiagnostics out;
     const PlotInbox::Snapshot inbox = inbox_->snapshot();
     hold(inbox.paused);
-    const TickResult result = model_.tick(*inbox.message, out.stream());
+    const TickResult result = every_record_->is_on() ? every_record_->take(model_, out.stream())
+                                                     : model_.tick(*inbox.message, out.stream());
     if (!result.removed.empty() || result.added > 0) {
         scale_frames_->follow(model_.table().series());
         scale_frames_->update_rows();
@@ -157,6 +167,8 @@ void Plot::setup_graphics(QWidget* parent_window) {
     side_layout->addWidget(history_entry);
     connect(history_entry, &QLineEdit::returnPressed, this,
             [this, history_entry] { set_history(history_entry); });
+    every_record_ = new EveryRecord(side_frame_);
+    side_layout->addWidget(every_record_);
     layout->addWidget(side_frame_);
     const int margins = side_layout->contentsMargins().left() +
                         side_layout->contentsMargins().right() +

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "handover/plot_inbox.h"
+#include "handover/record_queue.h"
 #include "model/plot_model.h"
 #include "model/shown_history.h"
 
@@ -16,13 +17,15 @@ class QLineEdit;
 
 namespace vantrel {
 
+class EveryRecord;
 class PlotCanvas;
 class RangeBar;
 class SeriesPanelList;
 
 // The live plot: a canvas of moving curves, one per label of the latest message, and the
 // "Scale" side panel with a scale entry per series and the history entry. It ticks every 33 ms
-// on the GUI thread, taking one sample of whatever message it was last given.
+// on the GUI thread, taking one sample of whatever message it was last given, or, with "Every
+// record" ticked, a sample of each record its queue brought since the last tick.
 //
 // The user's view, kept while the window is open: the wheel zooms the value range around the
 // pointer, a drag pans it, a double click gives it back to the data; Control+R opens the range
@@ -39,6 +42,10 @@ class Plot : public QFrame {
     void pause();
     // What a feeding thread holds instead of the widget: it stays valid after the plot is gone.
     std::shared_ptr<PlotInbox> inbox() const { return inbox_; }
+    // Where every record goes while "Every record" is ticked; like the inbox, it outlives the
+    // plot.
+    std::shared_ptr<RecordQueue> records() const;
+    void set_every_record(bool on);
 
     // The plot tick: parses the pending message, brings series and panels in line, takes one
     // sample, asks for a redraw when the event loop is next free and re-arms itself for 33 ms.
@@ -87,6 +94,7 @@ class Plot : public QFrame {
     bool relaid_while_held_ = false;
     // Since the panels last described the newest samples, which a listener follows once a second.
     QElapsedTimer since_described_;
+    EveryRecord* every_record_ = nullptr;
 };
 
 }  // namespace vantrel
