@@ -34,14 +34,20 @@ bool RecordQueue::is_open() const {
     return open_;
 }
 
+void RecordQueue::limit(std::size_t most_records, std::size_t most_bytes) {
+    const std::lock_guard lock(mutex_);
+    most_records_ = most_records;
+    most_bytes_ = most_bytes;
+}
+
 void RecordQueue::push(std::span<const std::string> records) {
     const std::lock_guard lock(mutex_);
     if (!open_) return;
     std::size_t fitting = 0;
     std::size_t bytes = queued_bytes_;
     for (; fitting < records.size() && queued_.size() + fitting < most_records_; ++fitting) {
-        // Compared so that no length, however large, overflows the sum.
-        if (records[fitting].size() > most_bytes_ - bytes) break;
+        // Compared so that no length, however large, overflows the sum (bounds may have shrunk).
+        if (bytes > most_bytes_ || records[fitting].size() > most_bytes_ - bytes) break;
         bytes += records[fitting].size();
     }
     queued_.insert(queued_.end(), records.begin(),

@@ -15,9 +15,9 @@ namespace vantrel {
 // and more. One lock guards it; it is taken once per batch of the reader and once per plot tick.
 class RecordQueue {
   public:
-    // At 10,000 records a second a tick finds some 330; this leaves room for a window busy for
-    // a tenth of a second at over 40,000 a second, and bounds a tick's work.
-    static constexpr std::size_t default_most_records = 4096;
+    // At 10,000 records a second a tick finds some 330. The reader hands over at most 256 KiB at
+    // once: as records of 16 bytes or more, that fits an empty queue whole.
+    static constexpr std::size_t default_most_records = 16384;
     static constexpr std::size_t default_most_bytes = 4 * 1024 * 1024;
 
     explicit RecordQueue(std::size_t most_records = default_most_records,
@@ -28,6 +28,8 @@ class RecordQueue {
     void open();
     void close();
     bool is_open() const;
+    // New bounds, for pushes from now on (a test's plot that cannot keep up).
+    void limit(std::size_t most_records, std::size_t most_bytes);
 
     // Appends copies of `records`, in order, as long as they fit; those that do not are dropped.
     // A record longer than the byte bound never fits.
@@ -40,9 +42,9 @@ class RecordQueue {
     std::uint64_t dropped() const;
 
   private:
-    const std::size_t most_records_;
-    const std::size_t most_bytes_;
     mutable std::mutex mutex_;
+    std::size_t most_records_;
+    std::size_t most_bytes_;
     bool open_ = false;
     std::vector<std::string> queued_;
     std::size_t queued_bytes_ = 0;

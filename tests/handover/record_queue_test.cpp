@@ -61,6 +61,19 @@ TEST(RecordQueue, OpenStartsAfreshWithNothingQueuedOrDropped) {
     EXPECT_TRUE(take_all(queue).empty());
 }
 
+TEST(RecordQueue, NewBoundsHoldForTheNextPushes) {
+    RecordQueue queue(10, 100);
+    queue.open();
+    queue.push(numbered(0, 3));
+    queue.limit(2, 100);
+    queue.push(numbered(3, 1));
+    EXPECT_EQ(queue.dropped(), 1u);
+    EXPECT_EQ(take_all(queue), numbered(0, 3));
+    queue.push(numbered(4, 3));
+    EXPECT_EQ(take_all(queue), numbered(4, 2));
+    EXPECT_EQ(queue.dropped(), 2u);
+}
+
 struct BoundCase {
     const char* name;
     std::size_t most_records;

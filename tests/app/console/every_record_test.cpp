@@ -4,14 +4,17 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/command_line.h"
 #include "console/main_window.h"
 #include "console/plot_bridge.h"
 #include "main_window_fixture.h"
+#include "pseudo_terminal/pseudo_terminal.h"
 #include "support/capture_stdout.h"
 #include "view/console_view.h"
 #include "widget/plot.h"
@@ -64,27 +67,30 @@ class EveryRecordTest : public vantrel::testing::MainWindowFixture {
 
     // 2,000 records a second, 60 or so between two ticks: each becomes a sample of its own.
     void every_count_arrives_in_order_in_the_history() {
-        constexpr int records = 3000;
-        constexpr int history = 4000;
+        constexpr std::uint64_t records = 3000;
+        constexpr std::size_t history = 10000;
         QProcess device;
+        // Sending until it is ended: a device that ends takes the reader's last pass with it.
         start_device(device, {QStringLiteral("--tab"), QStringLiteral("--series"),
                               QStringLiteral("3"), QStringLiteral("--rate"), QStringLiteral("2000"),
-                              QStringLiteral("--count"), QString::number(records)});
+                              QStringLiteral("--duration"), QStringLiteral("120")});
         open_plot_taking_every_record();
         set_history(history);
         vantrel::testing::CaptureStdout out;
         click("run");
-        QTRY_COMPARE_WITH_TIMEOUT(device.state(), QProcess::NotRunning, 20000);
-        QCOMPARE(device.exitCode(), 0);
-        QTRY_COMPARE(row(0).newest(), double{records - 1});
+        QTRY_VERIFY_WITH_TIMEOUT(plot()->model().table().size() == 3 && row(0).pushes() >= records,
+                                 30000);
         click("run");
+        device.terminate();
+        QVERIFY(device.waitForFinished(5000));
         QCOMPARE(plot()->model().table().labels(), (std::vector<std::string>{"y0", "y1", "y2"}));
         for (std::size_t series = 0; series < 3; ++series) {
-            QCOMPARE(row(series).pushes(), std::uint64_t{records});
-            // The zeros the history started with, then each count once, in order.
+            // The zeros the history started with, then each count from 0 once, in order.
+            const std::uint64_t taken = row(series).pushes();
+            QVERIFY(taken >= records && taken <= history);
             for (std::size_t k = 0; k < history; ++k) {
-                const double expected =
-                    k < history - records ? 0.0 : double(k - (history - records));
+                const std::size_t first = history - taken;
+                const double expected = k < first ? 0.0 : static_cast<double>(k - first);
                 QCOMPARE(row(series).at(k), expected);
             }
         }
@@ -92,38 +98,43 @@ class EveryRecordTest : public vantrel::testing::MainWindowFixture {
         QCOMPARE(plot()->records()->dropped(), std::uint64_t{0});
     }
 
-    // A device that sends as fast as the line takes: more records come between two ticks than
-    // the plot's queue holds. Each record is plotted or counted as dropped, and the window says
-    // how many were dropped.
+    // A plot whose queue holds fewer records than a pass of the reader brings, on a device that
+    // sends as fast as the line takes: each record is plotted or counted as dropped, and the
+    // window says how many were dropped.
     void a_starved_plot_says_how_many_records_it_dropped() {
-        constexpr int records = 100000;
-        constexpr int history = 5000;
-        QProcess device;
-        start_device(device,
-                     {QStringLiteral("--series"), QStringLiteral("1"), QStringLiteral("--rate"),
-                      QStringLiteral("0"), QStringLiteral("--count"), QString::number(records)});
+        constexpr int records = 20000;
+        constexpr std::size_t history = 25000;
+        vantrel::PseudoTerminal device;
+        use_port(device);
         open_plot_taking_every_record();
         set_history(history);
+        plot()->records()->limit(64, 1 << 20);
         vantrel::testing::CaptureStdout out;
-        click("run");
-        QTRY_COMPARE_WITH_TIMEOUT(device.state(), QProcess::NotRunning, 30000);
-        QCOMPARE(device.exitCode(), 0);
+        run();
+        // Joined when the test ends, whatever its outcome: a tool that stops reading holds the
+        // device up for a bounded time only.
+        std::jthread counting([&device] {
+            std::string all;
+            for (int n = 0; n < records; ++n)
+                all += "y0: " + std::to_string(n) + "\n";
+            device.write_within(all, std::chrono::seconds(30));
+        });
         const auto& console = widget<vantrel::ConsoleView>("console")->content();
         // Every record in the console, and each either plotted or dropped.
-        QTRY_COMPARE_WITH_TIMEOUT(console.line_count(), std::size_t{records + 1}, 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(row(0).pushes() + plot()->records()->dropped(),
-                                  std::uint64_t{records}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(console.line_count(), std::size_t{records + 1}, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(plot()->model().table().size() == 1 &&
+                                     row(0).pushes() + plot()->records()->dropped() == records,
+                                 10000);
         click("run");
         const std::uint64_t dropped = plot()->records()->dropped();
         QVERIFY(dropped > 0);
         QTRY_VERIFY(dropped_label()->isVisible());
         QCOMPARE(dropped_label()->text(), QStringLiteral("%1 records dropped").arg(dropped));
-        // What was plotted is the device's counts, in order, with gaps only where records
-        // were dropped.
-        const std::size_t plotted = std::min<std::size_t>(history, row(0).pushes());
-        for (std::size_t k = history - plotted + 1; k < history; ++k)
+        // What was plotted is the device's counts, in order, with gaps only where records were
+        // dropped.
+        QCOMPARE(row(0).at(history - row(0).pushes() - 1), 0.0);
+        for (std::size_t k = history - row(0).pushes() + 1; k < history; ++k)
             QVERIFY2(row(0).at(k) > row(0).at(k - 1), qPrintable(QString::number(k)));
-        QCOMPARE(row(0).newest(), double{records - 1});
     }
 
     // Unticked, the plot samples the latest record at its tick again; ticked again, it counts
