@@ -240,16 +240,16 @@ void MainWindow::toggle_serial() {
     status_line_->clear_message();
     if (serial_on_) {
         run_ = std::make_shared<RunFlag>();
-        ReaderContext context{port_var(),
-                              baudrate_var(),
-                              run_,
-                              ser_,
-                              messagebuffer_,
-                              std::make_shared<ReaderBridge>(this, text_display_, autoscroll_,
-                                                             status_line_, gui_call_,
-                                                             plot_bridge_->plot_records()),
-                              port_turn_,
-                              device_controls_->options()};
+        ReaderContext context{
+            port_var(),
+            baudrate_var(),
+            run_,
+            ser_,
+            messagebuffer_,
+            std::make_shared<ReaderBridge>(this, text_display_, autoscroll_, status_line_,
+                                           gui_call_, plot_bridge_->plot_records()),
+            port_turn_,
+            device_controls_->options()};
         // A daemon: it ends by itself after Pause and is never waited for.
         std::thread(start_serial, std::move(context)).detach();
         plot_bridge_->start_feed();
