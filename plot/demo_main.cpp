@@ -6,8 +6,11 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "diagnostics/print_line.h"
+#include "handover/record_queue.h"
 #include "model/demo_feed.h"
 #include "periodics/periodic_sleeper.h"
 #include "widget/plot.h"
@@ -62,10 +65,18 @@ int main(int argc, char** argv) {
     QWidget window;
     auto* plot = new vantrel::Plot(&window);
 
-    // The feed holds the plot's inbox, never the widget, so it cannot reach a destroyed plot.
+    // The feed holds the plot's inbox and record queue, never the widget, so it cannot reach a
+    // destroyed plot. Each message is also a record, for "Every record".
     vantrel::DemoFeed feed;
     const std::shared_ptr<vantrel::PlotInbox> inbox = plot->inbox();
-    vantrel::PeriodicSleeper senddata([inbox, &feed] { inbox->set(feed.next_message()); }, 0.01);
+    const std::shared_ptr<vantrel::RecordQueue> records = plot->records();
+    vantrel::PeriodicSleeper senddata(
+        [inbox, records, &feed] {
+            std::string message = feed.next_message();
+            records->push({&message, 1});
+            inbox->set(std::move(message));
+        },
+        0.01);
 
     window.show();
     app.exec();
