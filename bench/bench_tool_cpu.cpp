@@ -1,6 +1,6 @@
 // The whole tool at work: the console and an open plot, fed by the simulated device through a
 // pseudo-terminal. Prints the tool's CPU use as a share of one core and its resident memory, on
-// plain records and on records as boards send them.
+// plain records and on records as boards send them; case e also has the plot take every record.
 // The device runs in a process of its own, so its CPU is not counted.
 #include <signal.h>
 #include <sys/wait.h>
@@ -93,6 +93,8 @@ struct Scenario {
     bool plot;
     // Records carry their number, so that the console can be checked for every one.
     bool numbered;
+    // The plot window's "Every record" ticked; its history is checked for every record.
+    bool every_record;
     // Runs of 20 s each: a share of a few per cent of a core varies from run to run on a shared
     // virtual machine by a tenth of itself or more, so a goal is judged on the median of three.
     int runs;
@@ -105,6 +107,8 @@ struct Outcome {
     long records_shown = 0;
     // Numbered records: each shown once, in order, and (nearly) all that the rate sends.
     bool every_record_shown = false;
+    // Every record: each one the console showed is a sample in the history, in order.
+    bool every_record_plotted = false;
 };
 
 // Whether the records from console line `first` on are numbered one after the other.
@@ -121,6 +125,14 @@ bool consecutive(const vantrel::ConsoleText& text, std::size_t first) {
     return expected >= 0;
 }
 
+// Whether the history's samples are the records' numbers one after the other.
+bool consecutive(const vantrel::HistoryRing& row) {
+    for (std::size_t k = 1; k < row.size(); ++k) {
+        if (row.at(k) != row.at(k - 1) + 1) return false;
+    }
+    return true;
+}
+
 Outcome measure(const std::string& simulator, const Scenario& scenario, bool board) {
     vantrel::MainWindow window([] { return std::vector<std::string>{}; });
     window.show();
@@ -133,12 +145,19 @@ Outcome measure(const std::string& simulator, const Scenario& scenario, bool boa
             window.plot_bridge().plotwindow()->findChild<QLineEdit*>(QStringLiteral("history"));
         history->setText(QString::number(scenario.history));
         QTest::keyClick(history, Qt::Key_Return);
+        window.plot_bridge().plotwindow()->set_every_record(scenario.every_record);
     }
     auto* console = window.findChild<vantrel::ConsoleView*>(QStringLiteral("console"));
     window.findChild<QPushButton*>(QStringLiteral("run"))->click();
     wait_ms(warm_up_s * 1000);
 
     const auto lines_before = static_cast<long>(console->content().line_count());
+    const auto samples = [&]() -> long {
+        const vantrel::Plot* plot = window.plot_bridge().plotwindow();
+        if (plot == nullptr || plot->model().table().size() == 0) return 0;
+        return static_cast<long>(plot->model().table().row(0).pushes());
+    };
+    const long samples_before = samples();
     const double cpu_before = cpu_seconds();
     QElapsedTimer wall;
     wall.start();
@@ -147,6 +166,7 @@ Outcome measure(const std::string& simulator, const Scenario& scenario, bool boa
     outcome.core_share =
         (cpu_seconds() - cpu_before) / (static_cast<double>(wall.nsecsElapsed()) / 1e9);
     outcome.rss = rss_kib();
+    const long samples_taken = samples() - samples_before;
     // Each record is three lines and the empty line the tab leaves.
     outcome.records_shown = (static_cast<long>(console->content().line_count()) - lines_before) / 4;
     outcome.records_sent = static_cast<long>(scenario.rate * measured_s);
@@ -155,6 +175,14 @@ Outcome measure(const std::string& simulator, const Scenario& scenario, bool boa
         outcome.every_record_shown =
             consecutive(console->content(), static_cast<std::size_t>(lines_before - 1)) &&
             outcome.records_shown * 100 >= outcome.records_sent * 99;
+    }
+    if (scenario.every_record) {
+        // The plot and the console may be a tick apart at either edge: a few hundred records.
+        const vantrel::Plot& plot = *window.plot_bridge().plotwindow();
+        outcome.every_record_plotted = plot.records()->dropped() == 0 &&
+                                       plot.model().table().size() == 3 &&
+                                       consecutive(plot.model().table().row(0)) &&
+                                       std::labs(samples_taken - outcome.records_shown) <= 1000;
     }
     window.findChild<QPushButton*>(QStringLiteral("run"))->click();
     return outcome;
@@ -176,17 +204,19 @@ int main(int argc, char* argv[]) {
     QApplication app(qt_argc, argv);
 
     const Scenario scenarios[] = {
-        {"a_50_per_s_history_1000", 50, 1000, true, false, 3},
-        {"b_1000_per_s_history_1000", 1000, 1000, true, false, 3},
-        {"c_1000_per_s_history_100000", 1000, 100000, true, false, 3},
-        {"d_10000_per_s_history_1000", 10000, 1000, true, true, 1},
-        {"a_without_plot_window", 50, 1000, false, false, 1},
-        {"a_without_data", 0, 1000, true, false, 1},
+        {"a_50_per_s_history_1000", 50, 1000, true, false, false, 3},
+        {"b_1000_per_s_history_1000", 1000, 1000, true, false, false, 3},
+        {"c_1000_per_s_history_100000", 1000, 100000, true, false, false, 3},
+        {"d_10000_per_s_history_1000", 10000, 1000, true, true, false, 1},
+        {"e_10000_per_s_history_1000_every_record", 10000, 1000, true, true, true, 1},
+        {"a_without_plot_window", 50, 1000, false, false, false, 1},
+        {"a_without_data", 0, 1000, true, false, false, 1},
     };
     // Each scenario on plain records ("\n", no unit) and on a board's ("\r\n", a unit such
     // as °C); the goals are for the board's.
     double share[std::size(scenarios)] = {};
     bool every_record_shown = true;
+    bool every_record_plotted = true;
     for (std::size_t i = 0; i < std::size(scenarios); ++i) {
         if (!only.empty() && only != scenarios[i].name) continue;
         for (const bool board : {false, true}) {
@@ -198,14 +228,19 @@ int main(int argc, char* argv[]) {
                 shares.push_back(o.core_share);
                 if (scenarios[i].numbered && board)
                     every_record_shown = every_record_shown && o.every_record_shown;
+                if (scenarios[i].every_record && board)
+                    every_record_plotted = every_record_plotted && o.every_record_plotted;
                 std::printf(
                     "%s, %s: CPU %.1f %% of one core, resident memory %.1f MB, records shown "
-                    "%ld of about %ld sent%s\n",
+                    "%ld of about %ld sent%s%s\n",
                     scenarios[i].name, form, 100 * o.core_share, static_cast<double>(o.rss) / 1024,
                     o.records_shown, o.records_sent,
                     !scenarios[i].numbered ? ""
                     : o.every_record_shown ? ", each once and in order"
-                                           : ", NOT each once and in order");
+                                           : ", NOT each once and in order",
+                    !scenarios[i].every_record ? ""
+                    : o.every_record_plotted   ? ", every record plotted"
+                                               : ", NOT every record plotted");
             }
             std::sort(shares.begin(), shares.end());
             const double median = shares[shares.size() / 2];
@@ -225,5 +260,10 @@ int main(int argc, char* argv[]) {
                 100 * share[2]);
     std::printf("target d_10000_per_s_every_record_shown: %d (goal >= 1)\n",
                 every_record_shown ? 1 : 0);
+    // Taking every record against sampling the latest, on the same load.
+    std::printf("target cpu_e_every_record_vs_d_ratio: %.2f (goal <= 2.5)\n",
+                share[3] > 0 ? share[4] / share[3] : 0.0);
+    std::printf("target e_10000_per_s_every_record_plotted: %d (goal >= 1)\n",
+                every_record_plotted ? 1 : 0);
     return 0;
 }
