@@ -31,13 +31,18 @@ wait_for_file() {
 
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# What the programs keep (settings, caches, a history) stays in here and goes with it.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" XDG_CACHE_HOME="$work/home/cache" \
+  XDG_DATA_HOME="$work/home/data" XDG_STATE_HOME="$work/home/state"
+mkdir -p "$HOME"
 
 Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 wait_for_file "$work/display" Xvfb
 export DISPLAY=":$(cat "$work/display")"
 
-dbus-daemon --session --nofork --print-address=3 3>"$work/session_bus" 2>"$work/dbus.log" &
+dbus-daemon --session --nofork --address="unix:path=$work/session_bus_socket" \
+  --print-address=3 3>"$work/session_bus" 2>"$work/dbus.log" &
 pids+=($!)
 wait_for_file "$work/session_bus" "the session bus"
 export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/session_bus")
