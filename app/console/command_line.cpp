@@ -30,6 +30,11 @@ struct Parser {
         QStringLiteral("hex-send"),
         QStringLiteral("Tick Options > Send as Hex: Return sends the bytes a text such as "
                        "\"48 65 6c 0d\" stands for.")};
+    QCommandLineOption log{
+        QStringLiteral("log"),
+        QStringLiteral("Log the console to FILE, as Options > Log to File... does: every line "
+                       "shown is added to the file's end."),
+        QStringLiteral("FILE")};
     QCommandLineOption run{QStringLiteral("run"), QStringLiteral("Press Run.")};
     QCommandLineOption plot{QStringLiteral("plot"), QStringLiteral("Press Open Plot.")};
     QCommandLineOption reconnect{
@@ -58,8 +63,8 @@ struct Parser {
                            "The options fill the main window's fields and set its options, then "
                            "press\nRun and Open Plot, as the user would; without them the window "
                            "starts as always."));
-        parser.addOptions({port, baud, run, plot, reconnect, no_dtr, no_rts, line_ending, hex_send,
-                           every_record, help, version});
+        parser.addOptions({port, baud, log, run, plot, reconnect, no_dtr, no_rts, line_ending,
+                           hex_send, every_record, help, version});
     }
 };
 
@@ -85,6 +90,7 @@ CommandLine parse_command_line(const QStringList& arguments) {
     }
     if (p.parser.isSet(p.port)) line.port = p.parser.value(p.port);
     if (p.parser.isSet(p.baud)) line.baud = p.parser.value(p.baud);
+    if (p.parser.isSet(p.log)) line.log = p.parser.value(p.log);
     if (p.parser.isSet(p.line_ending)) {
         const QString name = p.parser.value(p.line_ending);
         line.line_ending = line_ending_named(name.toStdString());
@@ -123,6 +129,7 @@ void apply_command_line(MainWindow& window, const CommandLine& line) {
     if (line.line_ending) window.choose_line_ending(*line.line_ending);
     if (line.hex_send) window.tick_send_as_hex();
     if (line.every_record) window.plot_bridge().set_every_record(true);
+    if (line.log) window.log_to(*line.log);
     if (line.run) window.press_run();
     if (line.plot) window.press_open_plot();
 }

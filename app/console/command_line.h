@@ -18,6 +18,8 @@ struct CommandLine {
     std::optional<QString> port;
     // Taken as typed: Run judges it, as it judges a rate typed into the field.
     std::optional<QString> baud;
+    // The file to log the console to, as a path_text.
+    std::optional<QString> log;
     bool run = false;
     bool plot = false;
     // Options → Reconnect, DTR and RTS, set before Run.
@@ -40,9 +42,9 @@ CommandLine parse_command_line(const QStringList& arguments);
 // The text of --help, and of the usage shown on standard error after an error.
 QString command_line_help();
 
-// Fills the fields and sets the options, then presses Run and Open Plot, as the user would in
-// that order (a plot window then starts with "Every record" ticked if asked). Without options it
-// does nothing.
+// Fills the fields, sets the options and starts the log, then presses Run and Open Plot, as the
+// user would in that order (a plot window then starts with "Every record" ticked if asked).
+// Without options it does nothing.
 void apply_command_line(MainWindow& window, const CommandLine& line);
 
 }  // namespace vantrel

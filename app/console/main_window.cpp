@@ -16,10 +16,12 @@
 #include <iostream>
 #include <thread>
 
+#include "console/console_log.h"
 #include "console/device_controls.h"
 #include "console/find_bar.h"
 #include "console/gui_call.h"
 #include "console/line_ending_box.h"
+#include "console/log_entry.h"
 #include "console/named.h"
 #include "console/path_text.h"
 #include "console/plot_bridge.h"
@@ -145,6 +147,8 @@ void MainWindow::build_rows() {
 
     text_display_ = named(new ConsoleView(main_frame), "console", QStringLiteral("Console"));
     rows->addWidget(text_display_, 1);
+    log_ = new ConsoleLog(text_display_, this);
+    log_entry_ = new LogEntry(options_menu, log_, this);
     connect(text_display_, &ConsoleView::key_pressed, this, &MainWindow::console_keypress);
 
     find_bar_ = named(new FindBar(text_display_, main_frame), "find_bar", QStringLiteral("Find"));
@@ -212,6 +216,10 @@ void MainWindow::press_open_plot() {
     open_plot_button_->click();
 }
 
+void MainWindow::log_to(const QString& path) {
+    log_entry_->log_to(path);
+}
+
 std::string MainWindow::port_var() const {
     return path_bytes(port_menu_->currentText());
 }
@@ -246,7 +254,7 @@ void MainWindow::toggle_serial() {
             run_,
             ser_,
             messagebuffer_,
-            std::make_shared<ReaderBridge>(this, text_display_, autoscroll_, status_line_,
+            std::make_shared<ReaderBridge>(this, text_display_, autoscroll_, status_line_, log_,
                                            gui_call_, plot_bridge_->plot_records()),
             port_turn_,
             device_controls_->options()};
@@ -351,6 +359,8 @@ void MainWindow::console_keypress(QKeyEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // The process ends at once on close_requested: the log is written out first.
+    log_->stop();
     event->accept();
     emit close_requested();
 }

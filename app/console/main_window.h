@@ -25,10 +25,12 @@ class QPushButton;
 
 namespace vantrel {
 
+class ConsoleLog;
 class ConsoleView;
 class DeviceControls;
 class FindBar;
 class LineEndingBox;
+class LogEntry;
 class PlotBridge;
 class StatusLine;
 
@@ -63,6 +65,8 @@ class MainWindow : public QMainWindow {
     void tick_send_as_hex();
     void press_run();
     void press_open_plot();
+    // Logs the console to `path`, as Options → "Log to File…" does once the file is chosen.
+    void log_to(const QString& path);
 
     std::string port_var() const;
     // The baud field's text, as typed: the reader makes it a rate.
@@ -106,6 +110,8 @@ class MainWindow : public QMainWindow {
     std::shared_ptr<GuiCall> gui_call_;
     std::shared_ptr<std::mutex> port_turn_ = std::make_shared<std::mutex>();
     PlotBridge* plot_bridge_ = nullptr;
+    ConsoleLog* log_ = nullptr;
+    LogEntry* log_entry_ = nullptr;
 
     QComboBox* port_menu_ = nullptr;
     QComboBox* baud_menu_ = nullptr;

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <utility>
 
+#include "console/console_log.h"
 #include "console/path_text.h"
 #include "console/status_line.h"
 #include "handover/record_queue.h"
@@ -33,12 +34,13 @@ struct ReaderBridge::Batch {
 };
 
 ReaderBridge::ReaderBridge(QWidget* window, ConsoleView* console, const QAction* autoscroll,
-                           StatusLine* status, std::shared_ptr<GuiCall> gui,
+                           StatusLine* status, ConsoleLog* log, std::shared_ptr<GuiCall> gui,
                            std::shared_ptr<const Latest<std::shared_ptr<RecordQueue>>> plot_records)
     : window_(window),
       console_(console),
       autoscroll_(autoscroll),
       status_(status),
+      log_(log),
       gui_(std::move(gui)),
       plot_records_(std::move(plot_records)) {}
 
@@ -120,7 +122,9 @@ void ReaderBridge::show_batch(const std::shared_ptr<Batch>& batch, std::size_t c
         return;
     }
     batch->messagebuffer->set(batch->latest);
-    done();
+    // A log on a disk slower than the device holds the reader back, and so the device, not the
+    // window: the reader goes on once the log has room for its next batch.
+    log_->when_room(done);
 }
 
 void ReaderBridge::add_text(const std::vector<std::string>& records, const RunFlag& run) {

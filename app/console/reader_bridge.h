@@ -17,6 +17,7 @@ class QWidget;
 
 namespace vantrel {
 
+class ConsoleLog;
 class ConsoleView;
 class RecordQueue;
 class StatusLine;
@@ -29,9 +30,10 @@ class StatusLine;
 // gone.
 class ReaderBridge : public ReaderSink, public std::enable_shared_from_this<ReaderBridge> {
   public:
-    // `console`, `autoscroll` and `status` belong to `window`, which also owns the message boxes.
+    // `console`, `autoscroll`, `status` and `log` belong to `window`, which also owns the
+    // message boxes.
     ReaderBridge(QWidget* window, ConsoleView* console, const QAction* autoscroll,
-                 StatusLine* status, std::shared_ptr<GuiCall> gui,
+                 StatusLine* status, ConsoleLog* log, std::shared_ptr<GuiCall> gui,
                  std::shared_ptr<const Latest<std::shared_ptr<RecordQueue>>> plot_records);
 
     std::future<void> show_records(std::vector<std::string> records,
@@ -53,6 +55,7 @@ class ReaderBridge : public ReaderSink, public std::enable_shared_from_this<Read
     ConsoleView* console_;
     const QAction* autoscroll_;
     StatusLine* status_;
+    ConsoleLog* log_;
     std::shared_ptr<GuiCall> gui_;
     std::shared_ptr<const Latest<std::shared_ptr<RecordQueue>>> plot_records_;
 };

@@ -61,6 +61,7 @@ void ConsoleView::append_records(const std::vector<std::string>& records) {
         viewport()->update(0, y, viewport()->width(), viewport()->height() - y);
     }
     announcer_->appended();
+    if (!records.empty()) emit lines_added();
 }
 
 void ConsoleView::set_font_size(int points) {
@@ -78,6 +79,13 @@ void ConsoleView::scroll_to_end() {
 QString ConsoleView::text() const {
     const std::string_view text = text_.text();
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string ConsoleView::saved_text(std::size_t first, std::size_t end) const {
+    const std::string_view text = text_.text();
+    const std::size_t begin = text_.line_start(first);
+    const std::size_t stop = end < text_.line_count() ? text_.line_start(end) : text.size();
+    return std::string(text.substr(begin, stop - begin));
 }
 
 QString ConsoleView::selected_text() const {

@@ -40,6 +40,9 @@ class ConsoleView : public QAbstractScrollArea {
 
     // Everything shown, each line ended by a newline but the open last one.
     QString text() const;
+    // What Save writes for lines `first` up to `end` (the open last line, if among them, without
+    // a newline): Save takes them all, the log each line once it is whole.
+    std::string saved_text(std::size_t first, std::size_t end) const;
     const ConsoleText& content() const { return text_; }
     QString selected_text() const;
     // The selection as byte offsets into the text: where it started and where it ends now (the
@@ -70,6 +73,8 @@ class ConsoleView : public QAbstractScrollArea {
   signals:
     // Every key press, before the view's own handling.
     void key_pressed(QKeyEvent* event);
+    // Whole lines were added: every line before the open last one is whole.
+    void lines_added();
 
   protected:
     void changeEvent(QEvent* event) override;
