@@ -1,18 +1,22 @@
 // Ingest through the real reader thread into the real console, with a pseudo-terminal peer in a
 // child process playing the device. Prints what reaches the console, the tool's CPU cost, the
 // longest stall of the GUI loop, and the console's memory and append cost over a million records;
-// each on plain records and on records as boards send them.
+// each on plain records and on records as boards send them. Then the same with the console logged
+// to a file, at 10 MB/s: what reaches the file, byte for byte, and the GUI's longest stall.
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -58,11 +62,19 @@ pid_t start_device(PseudoTerminal& device, double seconds, double bytes_per_seco
     std::string batch;
     while (steady_clock::now() - start < duration<double>(seconds)) {
         if (bytes_per_second > 0) {
-            const auto due =
-                start + duration_cast<steady_clock::duration>(duration<double>(
-                            static_cast<double>(index) * record_size / bytes_per_second));
-            std::this_thread::sleep_until(due);
-            device.write(record(index++, form));
+            // The records due by now in one write: a fast pace is not held back by a system call
+            // per record.
+            const auto due_at = [&](long i) {
+                return start + duration_cast<steady_clock::duration>(duration<double>(
+                                   static_cast<double>(i) * record_size / bytes_per_second));
+            };
+            std::this_thread::sleep_until(due_at(index));
+            batch.clear();
+            const auto now = steady_clock::now();
+            do {
+                batch += record(index++, form);
+            } while (due_at(index) <= now);
+            device.write(batch);
         } else {
             batch.clear();
             for (int i = 0; i < 100; ++i)
@@ -87,9 +99,12 @@ long console_lines(const vantrel::ConsoleView* console) {
     return static_cast<long>(console->content().line_count()) - 1;
 }
 
-IngestResult ingest(double seconds, double bytes_per_second, Form form) {
+// With `log`, the console is logged to that file from before Run.
+IngestResult ingest(double seconds, double bytes_per_second, Form form,
+                    const std::optional<QString>& log = std::nullopt) {
     vantrel::MainWindow window([] { return std::vector<std::string>{}; });
     window.show();
+    if (log) window.log_to(*log);
     auto* console = window.findChild<vantrel::ConsoleView*>(QStringLiteral("console"));
     PseudoTerminal device;
     window.findChild<QComboBox*>(QStringLiteral("port"))
@@ -138,6 +153,8 @@ IngestResult ingest(double seconds, double bytes_per_second, Form form) {
     }
     result.longest_stall_ms = std::max(0.0, longest_gap_ms - 5.0);
     window.findChild<QPushButton*>(QStringLiteral("run"))->click();
+    // Closing writes out what the log still keeps, as the tool does before it ends.
+    window.close();
     return result;
 }
 
@@ -226,6 +243,41 @@ int main(int argc, char* argv[]) {
         if (form == Form::board) board = f;
     }
 
+    // Logged at 10 MB/s: every byte the console shows, in the file; what arrives at that pace
+    // without the log is the yardstick for what the log costs.
+    const IngestResult unlogged = ingest(5, 10e6, Form::board);
+    const double unlogged_bytes_per_s =
+        static_cast<double>(unlogged.records) * record_size / unlogged.seconds;
+    std::printf(
+        "(c) paced at 10 MB/s, board records, no log: %ld records in %.2f s = %.0f bytes/s; all "
+        "arrived: %s; CPU %.2f s; longest GUI stall %.1f ms\n",
+        unlogged.records, unlogged.seconds, unlogged_bytes_per_s,
+        unlogged.all_arrived ? "yes" : "no", unlogged.cpu, unlogged.longest_stall_ms);
+    const QTemporaryDir folder;
+    const QString log_path = folder.filePath(QStringLiteral("ingest.log"));
+    const IngestResult logged = ingest(5, 10e6, Form::board, log_path);
+    std::string expected;
+    expected.reserve(static_cast<std::size_t>(logged.records + 1) * record_size);
+    for (long index = 0; index < logged.records; ++index)
+        expected += record(index, Form::board);
+    expected += "end\n";
+    QFile log_file(log_path);
+    const bool log_read = log_file.open(QIODevice::ReadOnly);
+    const QByteArray in_file = log_file.readAll();
+    const bool log_complete =
+        logged.all_arrived && log_read &&
+        std::string_view(in_file.constData(), static_cast<std::size_t>(in_file.size())) ==
+            expected;
+    const double logged_bytes_per_s =
+        static_cast<double>(logged.records) * record_size / logged.seconds;
+    std::printf(
+        "(d) paced at 10 MB/s, board records, logged to a file: %ld records in %.2f s = %.0f "
+        "bytes/s; all arrived: %s; file %lld bytes, every byte as shown: %s; CPU %.2f s; longest "
+        "GUI stall %.1f ms\n",
+        logged.records, logged.seconds, logged_bytes_per_s, logged.all_arrived ? "yes" : "no",
+        static_cast<long long>(in_file.size()), log_complete ? "yes" : "no", logged.cpu,
+        logged.longest_stall_ms);
+
     const bool all = board.paced.all_arrived && board.flood.all_arrived;
     std::printf("target every_record_reaches_console: %d (goal >= 1)\n", all ? 1 : 0);
     std::printf("target flood_bytes_per_s: %.0f (goal >= 1000000)\n", board.flood_bytes_per_s);
@@ -233,5 +285,10 @@ int main(int argc, char* argv[]) {
                 std::max(board.paced.longest_stall_ms, board.flood.longest_stall_ms));
     std::printf("target console_append_cost_ratio: %.2f (goal <= 1.5)\n",
                 board.append.last_ns_per_record / board.append.first_ns_per_record);
+    std::printf("target logged_every_byte: %d (goal >= 1)\n", log_complete ? 1 : 0);
+    std::printf("target logged_to_unlogged_bytes_per_s: %.2f (goal >= 0.9)\n",
+                logged_bytes_per_s / unlogged_bytes_per_s);
+    std::printf("target longest_gui_stall_ms_logging: %.1f (goal <= 50)\n",
+                logged.longest_stall_ms);
     return 0;
 }
