@@ -266,8 +266,7 @@ int main(int argc, char* argv[]) {
     const QByteArray in_file = log_file.readAll();
     const bool log_complete =
         logged.all_arrived && log_read &&
-        std::string_view(in_file.constData(), static_cast<std::size_t>(in_file.size())) ==
-            expected;
+        std::string_view(in_file.constData(), static_cast<std::size_t>(in_file.size())) == expected;
     const double logged_bytes_per_s =
         static_cast<double>(logged.records) * record_size / logged.seconds;
     std::printf(

@@ -21,7 +21,7 @@ AppendFile::~AppendFile() {
 }
 
 std::string AppendFile::write(std::string_view bytes) {
-    struct stat status{};
+    struct stat status {};
     if (::fstat(fd_, &status) != 0) return std::strerror(errno);
     if (status.st_nlink == 0) return std::strerror(ENOENT);
     while (!bytes.empty()) {

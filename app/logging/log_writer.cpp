@@ -5,7 +5,10 @@
 namespace vantrel {
 
 LogWriter::LogWriter(const std::string& path, Listener listener, std::size_t limit)
-    : file_(path), listener_(std::move(listener)), limit_(limit), thread_([this] { write_all(); }) {}
+    : file_(path),
+      listener_(std::move(listener)),
+      limit_(limit),
+      thread_([this] { write_all(); }) {}
 
 LogWriter::~LogWriter() {
     {

@@ -16,7 +16,8 @@ void save_console_as(ConsoleView& view) {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // The text is taken when the file is chosen: what the console shows then is what is saved.
     QObject::connect(dialog, &QFileDialog::fileSelected, &view, [&view](const QString& path) {
-        const QString reason = write_text_file(path, view.content().text());
+        const QString reason =
+            write_text_file(path, view.saved_text(0, view.content().line_count()));
         if (reason.isEmpty()) return;
         auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Error"),
                                     QObject::tr("Could not save to %1: %2").arg(path, reason),

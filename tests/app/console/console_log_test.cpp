@@ -140,7 +140,10 @@ class ConsoleLogTest : public vantrel::testing::MainWindowFixture {
             << QByteArray("y: 2\n\nx: 3\n\n");
         QTest::newRow("carriage returns and text that is no UTF-8")
             << QByteArray() << QStringLiteral("log.txt")
-            << QByteArray("t: 23.5 \xc2\xb0" "C\r\nbad \xff\xfe\r\n") << QByteArray("\r\n");
+            << QByteArray(
+                   "t: 23.5 \xc2\xb0"
+                   "C\r\nbad \xff\xfe\r\n")
+            << QByteArray("\r\n");
         QTest::newRow("a name with spaces, an ampersand and no type")
             << QByteArray() << QStringLiteral("my log & more") << QByteArray("a: 1\n")
             << QByteArray("a: 1\n");
@@ -188,7 +191,9 @@ class ConsoleLogTest : public vantrel::testing::MainWindowFixture {
         QCOMPARE(line.log, std::optional<QString>(path));
         make_window();
         // Gone once the reader has thrown away what waited before the run.
-        device.write("left before the run");
+        const std::string left_before = "left before the run";
+        device.write(left_before);
+        QTRY_COMPARE(device.unread(), left_before.size());
         vantrel::apply_command_line(*window_, line);
         QVERIFY(entry()->isChecked());
         QCOMPARE(entry()->text(), QStringLiteral("Logging to %1").arg(path));
@@ -255,8 +260,11 @@ class ConsoleLogTest : public vantrel::testing::MainWindowFixture {
             const vantrel::testing::FileSizeLimit small_disk(limit);
             QVERIFY(small_disk.is_set());
             const std::string records = numbered_records(0, 3 * limit);
-            device.write(records);
+            // From a thread of its own: more than the line holds, which the window must read.
+            std::thread writer([&device, &records] { device.write(records); });
             QMessageBox* box = error_box();
+            QTRY_VERIFY(shows_at_end(records.substr(records.size() - 40)));
+            writer.join();
             QVERIFY(box);
             QCOMPARE(box->text(), QStringLiteral("Logging stopped: could not write to %1: %2")
                                       .arg(path, QString::fromLocal8Bit(std::strerror(EFBIG))));

@@ -43,12 +43,11 @@ TEST_P(AppendFileBefore, AddsToWhatIsThereAndNeverEmptiesIt) {
     EXPECT_EQ(contents(path), kept + "first\n" + std::string("\0\xff\n", 3));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, AppendFileBefore,
-    ::testing::Values(Before{"missing", std::nullopt}, Before{"empty", ""},
-                      Before{"with_lines", "an earlier run\n"},
-                      Before{"with_an_open_line", "no newline at the end"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, AppendFileBefore,
+                         ::testing::Values(Before{"missing", std::nullopt}, Before{"empty", ""},
+                                           Before{"with_lines", "an earlier run\n"},
+                                           Before{"with_an_open_line", "no newline at the end"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AppendFile, TwoWritersOfOneFileNeverWriteOverEachOther) {
     TemporaryFolder folder;
