@@ -1,5 +1,6 @@
 #include "handover/record_queue.h"
 
+#include <iterator>
 #include <utility>
 
 namespace vantrel {
@@ -41,19 +42,28 @@ void RecordQueue::limit(std::size_t most_records, std::size_t most_bytes) {
 }
 
 void RecordQueue::push(std::span<const std::string> records) {
+    if (records.empty() || !is_open()) return;
+    // Copied before the lock is taken, so that a take on the GUI thread never waits for copies.
+    std::vector<std::string> copies(records.begin(), records.end());
     const std::lock_guard lock(mutex_);
     if (!open_) return;
     std::size_t fitting = 0;
     std::size_t bytes = queued_bytes_;
-    for (; fitting < records.size() && queued_.size() + fitting < most_records_; ++fitting) {
+    for (; fitting < copies.size() && queued_.size() + fitting < most_records_; ++fitting) {
         // Compared so that no length, however large, overflows the sum (bounds may have shrunk).
-        if (bytes > most_bytes_ || records[fitting].size() > most_bytes_ - bytes) break;
-        bytes += records[fitting].size();
+        if (bytes > most_bytes_ || copies[fitting].size() > most_bytes_ - bytes) break;
+        bytes += copies[fitting].size();
     }
-    queued_.insert(queued_.end(), records.begin(),
-                   records.begin() + static_cast<std::ptrdiff_t>(fitting));
+    if (queued_.empty() && fitting == copies.size()) {
+        std::swap(queued_, copies);
+    } else {
+        queued_.insert(
+            queued_.end(), std::make_move_iterator(copies.begin()),
+            std::make_move_iterator(copies.begin() + static_cast<std::ptrdiff_t>(fitting)));
+    }
     queued_bytes_ = bytes;
     dropped_ += records.size() - fitting;
+    // The copies that did not fit are freed after the lock is let go: they were made before it.
 }
 
 std::uint64_t RecordQueue::take(std::vector<std::string>& into) {

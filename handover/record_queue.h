@@ -12,7 +12,8 @@ namespace vantrel {
 // Records on their way from the reader to the plot, oldest first, when the plot takes every
 // record. Bounded in records and in bytes: a push that finds no room drops the records that do
 // not fit, and counts them, so that a plot that cannot keep up says so instead of holding more
-// and more. One lock guards it; it is taken once per batch of the reader and once per plot tick.
+// and more. One lock guards it, taken once per batch of the reader and once per plot tick, and
+// held for no copy: a take never waits long for a push.
 class RecordQueue {
   public:
     // At 10,000 records a second a tick finds some 330. The reader hands over at most 256 KiB at
