@@ -68,8 +68,8 @@ class TextPictures {
     std::unordered_map<std::string, Layout> layouts_;  // by width and text
     std::unordered_map<std::string, Kept> pictures_;   // by colour, width and text
     std::size_t kept_bytes_ = 0;                       // what the pictures kept hold
-    Picture passing_;                                  // made but not kept
-    QImage scratch_;  // for one frame: a text's picture can be large
+    Picture passing_;  // made but not kept: it shows the scratch image's pixels
+    QImage scratch_;   // for one frame: a text's picture can be large
     uchar* scratch_pixels_ = nullptr;
     std::unique_ptr<QPainter> painter_;
 };

@@ -643,6 +643,8 @@ void PlotWidgetTest::manySeriesShowAsEveryItemDrawn_data() {
     QTest::addRow("3000 series, just come") << 3000 << 1;
     QTest::addRow("3000 series, history a fifth full") << 3000 << 20;
     QTest::addRow("3000 series, history full") << 3000 << 120;
+    // More name tags than the pictures kept have room for: the rest are shown as they are made.
+    QTest::addRow("20000 series, just come") << 20000 << 1;
 }
 
 // Thousands of curves and name tags lie over one another, as a register dump's do; the canvas
