@@ -24,8 +24,9 @@ void TickResult::merge(TickResult later) {
     sampled = sampled || later.sampled;
 }
 
-PlotData PlotModel::parse(std::string_view record, std::ostream& out) {
-    return str_to_data(record, out);
+const PlotData& PlotModel::parse(std::string_view record, std::ostream& out) {
+    parser_.parse(record, sample_, out);
+    return sample_;
 }
 
 TickResult PlotModel::tick(std::string_view message, std::ostream& out) {

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "model/canvas_items.h"
+#include "model/plot_format.h"
 #include "model/range_choice.h"
+#include "model/record_parser.h"
 #include "model/series_table.h"
 #include "model/shown_history.h"
 #include "model/value_range.h"
@@ -39,9 +41,10 @@ class PlotModel {
     PlotModel(double w, double h);
     PlotModel(double w, double h, std::size_t memory_limit);
 
-    // Reads one record into labels and values: the one way the plot reads a record, whether a
-    // tick samples the latest one or takes every record.
-    PlotData parse(std::string_view record, std::ostream& out);
+    // Reads one record into labels and values as the format says: the one way the plot reads a
+    // record, whether a tick samples the latest one or takes every record. The sample is the
+    // model's own, its storage kept from one record to the next; it holds until the next parse.
+    const PlotData& parse(std::string_view record, std::ostream& out);
 
     // Parses `message` and takes it as one sample column (see take()).
     TickResult tick(std::string_view message, std::ostream& out);
@@ -49,6 +52,11 @@ class PlotModel {
     // Removes and adds series to match `data`, with their items, recolours on any addition and
     // takes one sample column. Data without labels changes nothing.
     TickResult take(const PlotData& data, std::ostream& out);
+
+    // How parse() reads a record: "label: value" lines unless told otherwise. Choosing a format
+    // starts its reading afresh (see RecordParser); the series stay until a record changes them.
+    void set_format(PlotFormat format) { parser_.set_format(format); }
+    PlotFormat format() const { return parser_.format(); }
 
     // Follows the range (rebuilding the grid when it moves) and places the curves and name
     // tags. Does nothing without series or while paused; false when it changed nothing. The
@@ -104,6 +112,8 @@ class PlotModel {
     void place_held(const ShownHistory* held, std::ostream& out);
     void recolour();
 
+    RecordParser parser_;
+    PlotData sample_;  // the last tick's, kept for its storage
     SeriesTable table_;
     ValueRange range_;  // followed, also while the user's range is shown
     RangeChoice choice_;

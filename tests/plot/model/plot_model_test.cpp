@@ -383,3 +383,26 @@ TEST_F(PlotModelTest, LongHistoryIsReducedPerPixelColumn) {
 
 }  // namespace
 }  // namespace vantrel
+
+namespace vantrel {
+namespace {
+
+TEST(PlotModelFormat, TicksReadMessagesAsTheFormatSays) {
+    PlotModel model(800, 400);
+    std::ostringstream out;
+    model.tick("a:1,b:2", out);
+    EXPECT_EQ(model.table().size(), 0u);
+    model.set_format(PlotFormat::pairs);
+    EXPECT_EQ(model.format(), PlotFormat::pairs);
+    model.tick("a:1,b:2", out);
+    model.tick("b:5 a:7", out);
+    ASSERT_EQ(model.table().labels(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(tail_of(model.table(), 0, 2), (std::vector<double>{1, 7}));
+    EXPECT_EQ(tail_of(model.table(), 1, 2), (std::vector<double>{2, 5}));
+    model.set_format(PlotFormat::columns);
+    model.tick("10 20 30", out);
+    EXPECT_EQ(model.table().labels(), (std::vector<std::string>{"1", "2", "3"}));
+}
+
+}  // namespace
+}  // namespace vantrel
