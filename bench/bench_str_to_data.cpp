@@ -1,5 +1,7 @@
 // Cost of parsing the latest record, which the plot does at every tick (about 30 times a
-// second), and the heap allocations it makes per message.
+// second), and the heap allocations it makes per message: str_to_data on "label: value" lines,
+// and the plot's RecordParser on lines of three label:value pairs and of three numbers, its
+// sample kept from one record to the next as the plot keeps it.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -11,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "model/record_parser.h"
 #include "model/str_to_data.h"
 
 namespace {
@@ -70,6 +73,57 @@ void BM_str_to_data(benchmark::State& state) {
 }
 BENCHMARK(BM_str_to_data)->Arg(5)->Arg(64);
 
+// How the values of a line are written: as a board's print() writes a float (two decimals), or
+// with every digit of a double.
+enum class Digits { board, full };
+
+// One line of `values` fields: "y0:v,y1:v,..." or "v,v,...", ended by a carriage return.
+std::string line_of(vantrel::PlotFormat format, int values, Digits digits) {
+    std::string line;
+    for (int i = 0; i < values; ++i) {
+        char value[32];
+        const double x = 100 * std::sin(1.7e9 + i);
+        std::snprintf(value, sizeof value, digits == Digits::board ? "%.2f" : "%.17g", x);
+        char field[64];
+        if (format == vantrel::PlotFormat::pairs) {
+            std::snprintf(field, sizeof field, "%sy%d:%s", i > 0 ? "," : "", i, value);
+        } else {
+            std::snprintf(field, sizeof field, "%s%s", i > 0 ? "," : "", value);
+        }
+        line += field;
+    }
+    return line + "\r";
+}
+
+void BM_format(benchmark::State& state, vantrel::PlotFormat format, Digits digits) {
+    const auto values = static_cast<int>(state.range(0));
+    const std::string record = line_of(format, values, digits);
+    vantrel::RecordParser parser(format);
+    vantrel::PlotData sample;
+    std::ostringstream failures;
+    parser.parse(record, sample, failures);
+    if (sample.values.size() != static_cast<std::size_t>(values) || !failures.str().empty()) {
+        state.SkipWithError("the record did not read as it should");
+        return;
+    }
+    const long long before = allocations.load();
+    for (auto _ : state) {
+        parser.parse(record, sample, failures);
+        benchmark::DoNotOptimize(sample);
+    }
+    state.counters["values"] = values;
+    state.counters["allocs_per_line"] =
+        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["ns_per_line"] = benchmark::Counter(
+        static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
+}
+BENCHMARK_CAPTURE(BM_format, pairs, vantrel::PlotFormat::pairs, Digits::board)->Arg(3)->Arg(64);
+BENCHMARK_CAPTURE(BM_format, columns, vantrel::PlotFormat::columns, Digits::board)->Arg(3)->Arg(64);
+BENCHMARK_CAPTURE(BM_format, pairs_full_digits, vantrel::PlotFormat::pairs, Digits::full)->Arg(3);
+BENCHMARK_CAPTURE(BM_format, columns_full_digits, vantrel::PlotFormat::columns, Digits::full)
+    ->Arg(3);
+
 // Keeps the figures of each run for the target lines printed at the end.
 using Run = benchmark::BenchmarkReporter::Run;
 
@@ -78,10 +132,18 @@ class RecordingReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            recorded[static_cast<int>(run.counters.at("lines").value)] = run;
+            if (run.counters.contains("lines")) {
+                recorded[static_cast<int>(run.counters.at("lines").value)] = run;
+            } else if (run.counters.contains("values")) {
+                const std::string name = run.run_name.function_name;
+                formats[name.substr(name.find('/') + 1)]
+                       [static_cast<int>(run.counters.at("values").value)] = run;
+            }
         }
     }
     std::map<int, Run> recorded;
+    // By format name, then by values on the line.
+    std::map<std::string, std::map<int, Run>> formats;
 };
 
 }  // namespace
@@ -109,6 +171,24 @@ int main(int argc, char** argv) {
     std::printf("target str_to_data_ns_per_line: %.1f (goal <= 100)\n", worst_ns_per_line);
     std::printf("target str_to_data_allocations_per_line: %.2f (goal <= 0)\n",
                 allocations_per_line);
+    for (const auto& [name, runs] : reporter.formats) {
+        for (const auto& [values, run] : runs) {
+            std::printf("%s, a line of %d values: %.1f ns per line, %.2f allocations\n",
+                        name.c_str(), values, run.counters.at("ns_per_line").value * 1e9,
+                        run.counters.at("allocs_per_line").value);
+        }
+    }
+    // The goal is for values as boards print them; lines of full doubles are shown beside.
+    for (const char* name : {"columns", "pairs"}) {
+        std::printf("target %s_ns_per_line_of_3: %.1f (goal <= 100)\n", name,
+                    reporter.formats.at(name).at(3).counters.at("ns_per_line").value * 1e9);
+    }
+    for (const char* name : {"columns", "pairs"}) {
+        const std::map<int, Run>& runs = reporter.formats.at(name);
+        // The sample's storage is kept: a line like the last one takes none at all.
+        std::printf("target %s_allocations_per_line_of_64: %.2f (goal <= 0)\n", name,
+                    runs.at(64).counters.at("allocs_per_line").value);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -20,14 +20,6 @@ bool is_space(char32_t c) {
     return std::find(std::begin(spaces), std::end(spaces), c) != std::end(spaces);
 }
 
-std::u32string trim(std::u32string text) {
-    while (!text.empty() && is_space(text.front()))
-        text.erase(text.begin());
-    while (!text.empty() && is_space(text.back()))
-        text.pop_back();
-    return text;
-}
-
 bool all_digits(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -37,9 +29,17 @@ std::string without_sign(std::string text) {
     return text;
 }
 
-// Optional sign, digits with at most one decimal point and at least one digit, then optionally
-// e or E, an optional sign and at least one digit; the value must be finite.
-std::optional<double> read_decimal(const std::u32string& field) {
+}  // namespace
+
+std::u32string reference_trim(std::u32string text) {
+    while (!text.empty() && is_space(text.front()))
+        text.erase(text.begin());
+    while (!text.empty() && is_space(text.back()))
+        text.pop_back();
+    return text;
+}
+
+std::optional<double> reference_read_decimal(const std::u32string& field) {
     std::string ascii;
     for (const char32_t c : field) {
         if (c > 0x7F) return std::nullopt;
@@ -59,19 +59,17 @@ std::optional<double> read_decimal(const std::u32string& field) {
     return value;
 }
 
-}  // namespace
-
 ReferencePlotData reference_plot_message(std::string_view message) {
     ReferencePlotData data;
     std::vector<std::u32string> labels;
-    for (const std::u32string& line : split(trim(code_points(message)), U'\n')) {
+    for (const std::u32string& line : split(reference_trim(code_points(message)), U'\n')) {
         const std::vector<std::u32string> pieces = split(line, U':');
         if (pieces.size() != 2) continue;
-        const std::u32string label = trim(pieces[0]);
+        const std::u32string label = reference_trim(pieces[0]);
         if (std::find(labels.begin(), labels.end(), label) != labels.end()) continue;
-        std::u32string field = trim(pieces[1]);
+        std::u32string field = reference_trim(pieces[1]);
         field = field.substr(0, field.find(U' '));
-        const std::optional<double> value = read_decimal(field);
+        const std::optional<double> value = reference_read_decimal(field);
         if (!value) {
             ++data.failures;
             continue;

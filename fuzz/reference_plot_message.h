@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,5 +19,11 @@ struct ReferencePlotData {
 
 // `message` must be valid UTF-8, as every record is.
 ReferencePlotData reference_plot_message(std::string_view message);
+
+// Whitespace removed at both ends, as the rules list it.
+std::u32string reference_trim(std::u32string text);
+// Optional sign, digits with at most one decimal point and at least one digit, then optionally
+// e or E, an optional sign and at least one digit; the value must be finite.
+std::optional<double> reference_read_decimal(const std::u32string& field);
 
 }  // namespace vantrel
