@@ -52,6 +52,12 @@ struct Parser {
         QStringLiteral("Tick Every record in the plot window when it opens: each record the "
                        "device sends becomes a sample of its own, not only the latest one at "
                        "each tick.")};
+    QCommandLineOption plot_format{
+        QStringLiteral("plot-format"),
+        QStringLiteral("Choose how plot windows read each record (their Format): 'lines' of "
+                       "label: value (as always), label:value 'pairs' on a line, or numbers in "
+                       "'columns', separated by commas, spaces or tabs."),
+        QStringLiteral("NAME")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")},
                             QStringLiteral("Show this help and end.")};
     QCommandLineOption version{QStringLiteral("version"),
@@ -64,7 +70,7 @@ struct Parser {
                            "press\nRun and Open Plot, as the user would; without them the window "
                            "starts as always."));
         parser.addOptions({port, baud, log, run, plot, reconnect, no_dtr, no_rts, line_ending,
-                           hex_send, every_record, help, version});
+                           hex_send, every_record, plot_format, help, version});
     }
 };
 
@@ -108,6 +114,18 @@ CommandLine parse_command_line(const QStringList& arguments) {
     line.dtr = !p.parser.isSet(p.no_dtr);
     line.rts = !p.parser.isSet(p.no_rts);
     line.every_record = p.parser.isSet(p.every_record);
+    if (p.parser.isSet(p.plot_format)) {
+        const QByteArray name = p.parser.value(p.plot_format).toUtf8();
+        const std::optional<PlotFormat> format =
+            plot_format_named(std::string_view(name.constData(), name.size()));
+        if (!format) {
+            line.action = CommandLine::Action::usage_error;
+            line.error = QStringLiteral("Unknown plot format '%1': lines, pairs or columns.")
+                             .arg(p.parser.value(p.plot_format));
+            return line;
+        }
+        line.plot_format = *format;
+    }
     return line;
 }
 
@@ -130,6 +148,7 @@ void apply_command_line(MainWindow& window, const CommandLine& line) {
     if (line.hex_send) window.tick_send_as_hex();
     if (line.every_record) window.plot_bridge().set_every_record(true);
     if (line.log) window.log_to(*line.log);
+    window.plot_bridge().set_plot_format(line.plot_format);
     if (line.run) window.press_run();
     if (line.plot) window.press_open_plot();
 }

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "model/plot_format.h"
 #include "sending/line_ending.h"
 
 namespace vantrel {
@@ -31,6 +32,8 @@ struct CommandLine {
     bool hex_send = false;
     // Plot windows start with "Every record" ticked.
     bool every_record = false;
+    // How plot windows read records (--plot-format lines, pairs or columns).
+    PlotFormat plot_format = PlotFormat::lines;
     // What is wrong, for usage_error.
     QString error;
 };

@@ -35,6 +35,7 @@ void PlotBridge::open_plot_w_root() {
     window->setObjectName(QStringLiteral("plot_window"));
     plotwindow_ = new Plot(window);
     plotwindow_->set_every_record(every_record_);
+    plotwindow_->set_format(plot_format_);
     plot_inbox_->set(plotwindow_->inbox());
     plot_records_->set(plotwindow_->records());
     connect(plotwindow_, &QObject::destroyed, this, [inbox = plot_inbox_, records = plot_records_] {

@@ -7,6 +7,7 @@
 
 #include "handover/latest.h"
 #include "handover/shared_record.h"
+#include "model/plot_format.h"
 
 class QWidget;
 
@@ -43,6 +44,8 @@ class PlotBridge : public QObject {
     std::shared_ptr<const Latest<std::shared_ptr<RecordQueue>>> plot_records() const {
         return plot_records_;
     }
+    // How a plot opened from now on reads records ("Format:"), until its user chooses another.
+    void set_plot_format(PlotFormat format) { plot_format_ = format; }
 
   private:
     QWidget* main_window_;
@@ -51,6 +54,7 @@ class PlotBridge : public QObject {
     std::shared_ptr<Latest<std::shared_ptr<PlotInbox>>> plot_inbox_;
     std::shared_ptr<Latest<std::shared_ptr<RecordQueue>>> plot_records_;
     bool every_record_ = false;
+    PlotFormat plot_format_ = PlotFormat::lines;
     QPointer<Plot> plotwindow_;
     std::unique_ptr<PeriodicSleeper> plot_handler_;
 };

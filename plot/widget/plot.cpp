@@ -17,6 +17,7 @@
 #include "diagnostics/print_line.h"
 #include "widget/canvas_menu.h"
 #include "widget/every_record.h"
+#include "widget/format_choice.h"
 #include "widget/narrow_entry.h"
 #include "widget/plot_canvas.h"
 #include "widget/range_bar.h"
@@ -169,6 +170,10 @@ void Plot::setup_graphics(QWidget* parent_window) {
             [this, history_entry] { set_history(history_entry); });
     every_record_ = new EveryRecord(side_frame_);
     side_layout->addWidget(every_record_);
+    format_choice_ = new FormatChoice(side_frame_);
+    side_layout->addWidget(format_choice_);
+    connect(format_choice_, &FormatChoice::chosen, this,
+            [this](PlotFormat format) { model_.set_format(format); });
     layout->addWidget(side_frame_);
     const int margins = side_layout->contentsMargins().left() +
                         side_layout->contentsMargins().right() +
@@ -177,6 +182,10 @@ void Plot::setup_graphics(QWidget* parent_window) {
                         history_entry->width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
                         side_layout->spacing();
     side_frame_->setFixedWidth(std::min(side_frame_width_, window_width / most_side_share));
+}
+
+void Plot::set_format(PlotFormat format) {
+    format_choice_->set_format(format);
 }
 
 void Plot::request_draw() {

@@ -18,6 +18,7 @@ class QLineEdit;
 namespace vantrel {
 
 class EveryRecord;
+class FormatChoice;
 class PlotCanvas;
 class RangeBar;
 class SeriesPanelList;
@@ -29,7 +30,8 @@ class SeriesPanelList;
 //
 // The user's view, kept while the window is open: the wheel zooms the value range around the
 // pointer, a drag pans it, a double click gives it back to the data; Control+R opens the range
-// bar with "Fixed range" and "Auto range"; a click on a series' label hides or shows it.
+// bar with "Fixed range" and "Auto range"; a click on a series' label hides or shows it; the
+// "Format:" choice says how each record is read.
 class Plot : public QFrame {
     Q_OBJECT
   public:
@@ -56,6 +58,9 @@ class Plot : public QFrame {
     ShownHistory shown_history() const;
 
     const PlotModel& model() const { return model_; }
+
+    // How records are read from the next tick on, also shown by the "Format:" choice.
+    void set_format(PlotFormat format);
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -89,6 +94,7 @@ class Plot : public QFrame {
     int side_frame_width_ = 0;  // what the side panel takes when the window is wide enough
     SeriesPanelList* scale_frames_ = nullptr;
     RangeBar* range_bar_ = nullptr;
+    FormatChoice* format_choice_ = nullptr;
     QPointF pointer_;  // where the read-out was last asked for
     // The curves were laid out again while held: a resize lays them out again too.
     bool relaid_while_held_ = false;

@@ -33,6 +33,7 @@ using vantrel::PseudoTerminal;
 using vantrel::testing::CaptureStdout;
 
 Q_DECLARE_METATYPE(CommandLine::Action)
+Q_DECLARE_METATYPE(vantrel::PlotFormat)
 
 namespace {
 
@@ -381,6 +382,35 @@ class CommandLineTest : public vantrel::testing::MainWindowFixture {
         // Nothing at all where nothing is expected.
         QVERIFY2(out_start.isEmpty() ? out.isEmpty() : out.startsWith(out_start), qPrintable(out));
         QVERIFY2(err_start.isEmpty() ? err.isEmpty() : err.startsWith(err_start), qPrintable(err));
+    }
+
+    void plot_format_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("understood");
+        QTest::addColumn<vantrel::PlotFormat>("format");
+        using F = vantrel::PlotFormat;
+        QTest::newRow("none given") << QStringList{} << true << F::lines;
+        QTest::newRow("lines") << QStringList{"--plot-format", "lines"} << true << F::lines;
+        QTest::newRow("pairs") << QStringList{"--plot-format", "pairs"} << true << F::pairs;
+        QTest::newRow("columns with equals")
+            << QStringList{"--plot-format=columns"} << true << F::columns;
+        QTest::newRow("the last counts")
+            << QStringList{"--plot-format", "pairs", "--plot-format", "columns"} << true
+            << F::columns;
+        QTest::newRow("a name it does not know")
+            << QStringList{"--plot-format", "json"} << false << F::lines;
+        QTest::newRow("names are lower case")
+            << QStringList{"--plot-format", "Pairs"} << false << F::lines;
+        QTest::newRow("without its name") << QStringList{"--plot-format"} << false << F::lines;
+    }
+    void plot_format() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, understood);
+        arguments.prepend(QStringLiteral("vantrel-serial-tool"));
+        const CommandLine line = vantrel::parse_command_line(arguments);
+        QCOMPARE(line.action == CommandLine::Action::usage_error, !understood);
+        if (understood) QTEST(line.plot_format, "format");
+        QVERIFY(vantrel::command_line_help().contains(QStringLiteral("--plot-format <NAME>")));
     }
 };
 
