@@ -20,6 +20,9 @@ FormatChoice::FormatChoice(QWidget* parent) : QWidget(parent), box_(new QComboBo
     // The side panel keeps its width: the box shows as much of a title as fits.
     box_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box_->setMinimumContentsLength(4);
+    // Taken by a click, not by the window's first focus: the plot window opens with the focus
+    // where it always had it, which a screen reader follows.
+    box_->setFocusPolicy(Qt::ClickFocus);
     box_->setObjectName("format");
     box_->setAccessibleName("Format");
     label->setBuddy(box_);
