@@ -171,9 +171,8 @@ std::string PlotModel::scale_text_of(double scale) {
 }
 
 bool PlotModel::rebuild_grid(std::ostream& out) {
-    for (const ItemId id : temp_tags_) {
-        items_.remove(id);
-    }
+    // In one pass: one at a time, each would move every series' items stacked above it.
+    items_.remove(std::move(temp_tags_));
     temp_tags_.clear();
     const ValueRange& shown = range();
     for (double y : find_nice_range(shown.min(), shown.max(), out)) {

@@ -66,6 +66,7 @@ void SeriesTable::add_new(const PlotData& data, TableChange& change, std::ostrea
     // them.
     series_.reserve(series_.size() + data.labels.size());
     std::unordered_set<std::string_view> known;
+    known.reserve(series_.size() + data.labels.size());
     for (const Series& series : series_) {
         known.insert(series.label);
     }
