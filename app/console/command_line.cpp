@@ -35,6 +35,14 @@ struct Parser {
         QStringLiteral("Log the console to FILE, as Options > Log to File... does: every line "
                        "shown is added to the file's end."),
         QStringLiteral("FILE")};
+    QCommandLineOption timestamps{
+        QStringLiteral("timestamps"),
+        QStringLiteral("Tick Options > Timestamps: each line's arrival time is shown left of "
+                       "it, and saved in front of it.")};
+    QCommandLineOption show_sent{
+        QStringLiteral("show-sent"),
+        QStringLiteral("Tick Options > Show Sent: what is sent is shown in the console too, as "
+                       "lines of its own in another colour.")};
     QCommandLineOption run{QStringLiteral("run"), QStringLiteral("Press Run.")};
     QCommandLineOption plot{QStringLiteral("plot"), QStringLiteral("Press Open Plot.")};
     QCommandLineOption reconnect{
@@ -70,7 +78,8 @@ struct Parser {
                            "press\nRun and Open Plot, as the user would; without them the window "
                            "starts as always."));
         parser.addOptions({port, baud, log, run, plot, reconnect, no_dtr, no_rts, line_ending,
-                           hex_send, every_record, plot_format, help, version});
+                           hex_send, timestamps, show_sent, every_record, plot_format, help,
+                           version});
     }
 };
 
@@ -108,6 +117,8 @@ CommandLine parse_command_line(const QStringList& arguments) {
         }
     }
     line.hex_send = p.parser.isSet(p.hex_send);
+    line.timestamps = p.parser.isSet(p.timestamps);
+    line.show_sent = p.parser.isSet(p.show_sent);
     line.run = p.parser.isSet(p.run);
     line.plot = p.parser.isSet(p.plot);
     line.reconnect = p.parser.isSet(p.reconnect);
@@ -149,6 +160,8 @@ void apply_command_line(MainWindow& window, const CommandLine& line) {
     if (line.every_record) window.plot_bridge().set_every_record(true);
     if (line.log) window.log_to(*line.log);
     window.plot_bridge().set_plot_format(line.plot_format);
+    if (line.timestamps) window.check_timestamps();
+    if (line.show_sent) window.check_show_sent();
     if (line.run) window.press_run();
     if (line.plot) window.press_open_plot();
 }

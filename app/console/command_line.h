@@ -12,7 +12,8 @@ namespace vantrel {
 class MainWindow;
 
 // What the tool is asked to do by its command line:
-//   vantrel-serial-tool [--port PATH] [--baud RATE] [--run] [--plot]
+//   vantrel-serial-tool [--port PATH] [--baud RATE] [--run] [--plot], and the options that tick
+//   items of the Options menu (--timestamps, --show-sent)
 struct CommandLine {
     enum class Action { start, help, version, usage_error };
     Action action = Action::start;
@@ -21,6 +22,8 @@ struct CommandLine {
     std::optional<QString> baud;
     // The file to log the console to, as a path_text.
     std::optional<QString> log;
+    bool timestamps = false;
+    bool show_sent = false;
     bool run = false;
     bool plot = false;
     // Options → Reconnect, DTR and RTS, set before Run.

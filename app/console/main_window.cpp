@@ -137,6 +137,10 @@ void MainWindow::build_rows() {
     send_as_hex_ = options_menu->addAction(QStringLiteral("Send as Hex"));
     send_as_hex_->setCheckable(true);
     device_controls_ = new DeviceControls(options_menu, ser_);
+    timestamps_ = options_menu->addAction(QStringLiteral("Timestamps"));
+    timestamps_->setCheckable(true);
+    show_sent_ = options_menu->addAction(QStringLiteral("Show Sent"));
+    show_sent_->setCheckable(true);
     options->setMenu(options_menu);
     options_row->addWidget(options);
     options_row->addStretch(1);
@@ -150,6 +154,7 @@ void MainWindow::build_rows() {
     log_ = new ConsoleLog(text_display_, this);
     log_entry_ = new LogEntry(options_menu, log_, this);
     connect(text_display_, &ConsoleView::key_pressed, this, &MainWindow::console_keypress);
+    connect(timestamps_, &QAction::toggled, text_display_, &ConsoleView::set_timestamps);
 
     find_bar_ = named(new FindBar(text_display_, main_frame), "find_bar", QStringLiteral("Find"));
     find_bar_->hide();
@@ -206,6 +211,14 @@ void MainWindow::choose_line_ending(LineEnding ending) {
 
 void MainWindow::tick_send_as_hex() {
     send_as_hex_->setChecked(true);
+}
+
+void MainWindow::check_timestamps() {
+    timestamps_->setChecked(true);
+}
+
+void MainWindow::check_show_sent() {
+    show_sent_->setChecked(true);
 }
 
 void MainWindow::press_run() {
@@ -283,9 +296,16 @@ bool MainWindow::write_and_empty(const std::string& bytes) {
             print_line(std::cerr, error.what());
             return false;
         }
+        show_sent(bytes);
     }
     entry_->clear();
     return true;
+}
+
+void MainWindow::show_sent(const std::string& bytes) {
+    if (!show_sent_->isChecked()) return;
+    text_display_->append_sent(bytes);
+    if (autoscroll_->isChecked()) text_display_->scroll_to_end();
 }
 
 void MainWindow::keep_history_in(const std::string& path) {

@@ -63,6 +63,9 @@ class MainWindow : public QMainWindow {
     void fill_baudrate(const QString& rate);
     void choose_line_ending(LineEnding ending);
     void tick_send_as_hex();
+    // Ticks Options → Timestamps and Show Sent.
+    void check_timestamps();
+    void check_show_sent();
     void press_run();
     void press_open_plot();
     // Logs the console to `path`, as Options → "Log to File…" does once the file is chosen.
@@ -93,6 +96,8 @@ class MainWindow : public QMainWindow {
     // Writes `bytes` to the open port, if any, and empties the field; false when there are none
     // or the write failed.
     bool write_and_empty(const std::string& bytes);
+    // Shows what was written in the console, while Show Sent is ticked.
+    void show_sent(const std::string& bytes);
     void remember(const QString& sent);
     void recall(SendField::Recall step);
     void entry_keypress(QKeyEvent* event);
@@ -119,6 +124,8 @@ class MainWindow : public QMainWindow {
     QAction* autoscroll_ = nullptr;
     QAction* autosend_ = nullptr;
     QAction* send_as_hex_ = nullptr;
+    QAction* timestamps_ = nullptr;
+    QAction* show_sent_ = nullptr;
     QPushButton* open_plot_button_ = nullptr;
     ConsoleView* text_display_ = nullptr;
     FindBar* find_bar_ = nullptr;

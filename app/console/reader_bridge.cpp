@@ -25,9 +25,15 @@ constexpr qint64 slice_ms = 16;
 
 }  // namespace
 
+// Records appended to the console at once, and when each arrived (none: when shown).
+struct ReaderBridge::Chunk {
+    std::vector<std::string> records;
+    std::vector<std::int64_t> arrived_ms;
+};
+
 // What one hand-over of the reader brings, cut into chunks.
 struct ReaderBridge::Batch {
-    std::vector<std::vector<std::string>> chunks;
+    std::vector<Chunk> chunks;
     SharedRecord latest;
     std::shared_ptr<const RunFlag> run;
     std::shared_ptr<Latest<SharedRecord>> messagebuffer;
@@ -47,16 +53,29 @@ ReaderBridge::ReaderBridge(QWidget* window, ConsoleView* console, const QAction*
 std::future<void> ReaderBridge::show_records(std::vector<std::string> records,
                                              std::shared_ptr<const RunFlag> run,
                                              std::shared_ptr<Latest<SharedRecord>> messagebuffer) {
+    return show_arrived(std::move(records), {}, std::move(run), std::move(messagebuffer));
+}
+
+std::future<void> ReaderBridge::show_arrived(std::vector<std::string> records,
+                                             std::vector<std::int64_t> arrived_ms,
+                                             std::shared_ptr<const RunFlag> run,
+                                             std::shared_ptr<Latest<SharedRecord>> messagebuffer) {
     // Straight from the reader's thread: the plot's records do not wait for the console.
     if (const auto queue = plot_records_->get(); queue && run->is_set()) queue->push(records);
     auto batch = std::make_shared<Batch>();
     // The one copy of the latest record: from here on the console, the feed and the plot share it.
     batch->latest = std::make_shared<const std::string>(records.back());
+    const bool timed = arrived_ms.size() == records.size();
     for (std::size_t first = 0; first < records.size(); first += chunk_records) {
+        const std::size_t last = std::min(records.size(), first + chunk_records);
         const auto begin = records.begin() + static_cast<std::ptrdiff_t>(first);
-        const auto end = records.begin() + static_cast<std::ptrdiff_t>(
-                                               std::min(records.size(), first + chunk_records));
-        batch->chunks.emplace_back(std::make_move_iterator(begin), std::make_move_iterator(end));
+        const auto end = records.begin() + static_cast<std::ptrdiff_t>(last);
+        Chunk& chunk = batch->chunks.emplace_back();
+        chunk.records.assign(std::make_move_iterator(begin), std::make_move_iterator(end));
+        if (timed) {
+            chunk.arrived_ms.assign(arrived_ms.begin() + static_cast<std::ptrdiff_t>(first),
+                                    arrived_ms.begin() + static_cast<std::ptrdiff_t>(last));
+        }
     }
     batch->run = std::move(run);
     batch->messagebuffer = std::move(messagebuffer);
@@ -127,9 +146,9 @@ void ReaderBridge::show_batch(const std::shared_ptr<Batch>& batch, std::size_t c
     log_->when_room(done);
 }
 
-void ReaderBridge::add_text(const std::vector<std::string>& records, const RunFlag& run) {
+void ReaderBridge::add_text(const Chunk& chunk, const RunFlag& run) {
     if (!run.is_set()) return;
-    console_->append_records(records);
+    console_->append_records(chunk.records, chunk.arrived_ms);
     if (autoscroll_->isChecked()) console_->scroll_to_end();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <future>
 #include <memory>
 #include <string>
@@ -39,17 +40,22 @@ class ReaderBridge : public ReaderSink, public std::enable_shared_from_this<Read
     std::future<void> show_records(std::vector<std::string> records,
                                    std::shared_ptr<const RunFlag> run,
                                    std::shared_ptr<Latest<SharedRecord>> messagebuffer) override;
+    std::future<void> show_arrived(std::vector<std::string> records,
+                                   std::vector<std::int64_t> arrived_ms,
+                                   std::shared_ptr<const RunFlag> run,
+                                   std::shared_ptr<Latest<SharedRecord>> messagebuffer) override;
     bool show_error(const std::string& text) override;
     bool show_error_with_reason(const std::string& text, const std::string& reason) override;
     void show_device_state(DeviceState state, const std::string& port_name,
                            std::shared_ptr<const RunFlag> run) override;
 
   private:
+    struct Chunk;
     struct Batch;
     // Shows a batch from `chunk` on, a slice of the GUI's time at a go, then has `done` called.
     void show_batch(const std::shared_ptr<Batch>& batch, std::size_t chunk,
                     const GuiCall::Done& done);
-    void add_text(const std::vector<std::string>& records, const RunFlag& run);
+    void add_text(const Chunk& chunk, const RunFlag& run);
 
     QWidget* window_;
     ConsoleView* console_;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -63,6 +64,12 @@ void hand_port_to_window(const ReaderContext& context, const std::shared_ptr<Ser
     if (lines != port->modem_lines()) port->set_modem_lines(lines);
 }
 
+std::int64_t milliseconds_now() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 }  // namespace
 
 void start_serial(const ReaderContext& context) {
@@ -98,8 +105,9 @@ void start_serial(const ReaderContext& context) {
     Utf8StreamDecoder decoder;
     RecordFramer framer;
     std::vector<std::string> records;
-    std::size_t batched = 0;  // bytes read into `records`
-    std::future<void> shown;  // the last records handed to the window
+    std::vector<std::int64_t> arrived_ms;  // when each of `records` was read
+    std::size_t batched = 0;               // bytes read into `records`
+    std::future<void> shown;               // the last records handed to the window
     // Waits until the window has shown the last batch: false once it has gone.
     const auto window_caught_up = [&shown] {
         if (!shown.valid()) return true;
@@ -114,8 +122,9 @@ void start_serial(const ReaderContext& context) {
     const auto hand_over = [&] {
         if (records.empty()) return true;
         if (!window_caught_up()) return false;
-        shown = context.sink->show_records(std::exchange(records, {}), context.run,
-                                           context.messagebuffer);
+        shown =
+            context.sink->show_arrived(std::exchange(records, {}), std::exchange(arrived_ms, {}),
+                                       context.run, context.messagebuffer);
         batched = 0;
         return true;
     };
@@ -159,6 +168,8 @@ void start_serial(const ReaderContext& context) {
                 break;
             }
             framer.feed(decoder.decode(bytes), records);
+            // A record arrives with the read that ends it, whenever the window shows it.
+            arrived_ms.resize(records.size(), milliseconds_now());
             batched += bytes.size();
             if (batched >= batch_bytes && !hand_over()) {
                 window_gone = true;

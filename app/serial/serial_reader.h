@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "handover/latest.h"
@@ -31,6 +33,15 @@ class ReaderSink {
     virtual std::future<void> show_records(std::vector<std::string> records,
                                            std::shared_ptr<const RunFlag> run,
                                            std::shared_ptr<Latest<SharedRecord>> messagebuffer) = 0;
+    // The same, with the time each record arrived (milliseconds since the epoch, one a record),
+    // for a window that shows it; by default the times are dropped.
+    virtual std::future<void> show_arrived(std::vector<std::string> records,
+                                           std::vector<std::int64_t> arrived_ms,
+                                           std::shared_ptr<const RunFlag> run,
+                                           std::shared_ptr<Latest<SharedRecord>> messagebuffer) {
+        static_cast<void>(arrived_ms);
+        return show_records(std::move(records), std::move(run), std::move(messagebuffer));
+    }
     // Returns once the user has dismissed the error, or false when the window has gone.
     virtual bool show_error(const std::string& text) = 0;
     // The same, with the reason below the text: the words the reader printed on standard

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "text/line_origins.h"
 #include "text/text_buffer.h"
 
 namespace vantrel {
@@ -18,7 +19,7 @@ namespace vantrel {
 // among the screen rows once wrapped. The text only grows. It ends in an open line (empty after
 // a newline), as a terminal's cursor line. Compact: beside the bytes, two bytes per line (its
 // length and its row count, longer ones kept aside) and, per block of lines, its start and
-// first row.
+// first row; where lines came from and when, by runs of lines alike.
 class ConsoleText {
   public:
     // How many screen rows a line takes; at least one.
@@ -30,6 +31,11 @@ class ConsoleText {
     void append(std::string_view text, const RowsOf& rows_of);
     // Appends each line followed by a newline, copying each byte once.
     void append_lines(const std::vector<std::string>& lines, const RowsOf& rows_of);
+    // The lines that start from byte `offset` on (at the text's end or past it, before they are
+    // appended) came from `origin`, until marked again.
+    void mark_origin(std::size_t offset, LineOrigin origin) { origins_.mark(offset, origin); }
+    LineOrigin origin(std::size_t line) const { return origins_.at(line_start(line)); }
+    bool any_sent() const { return origins_.any_sent(); }
     // Measures every line again, as after a change of width or font.
     void relayout(const RowsOf& rows_of);
     // Line `line` takes `rows` rows (at least one) from now on, as when its estimate is
@@ -71,6 +77,7 @@ class ConsoleText {
     std::size_t length(std::size_t line) const;
 
     TextBuffer text_;
+    LineOrigins origins_;
     std::deque<Block> blocks_;
     std::size_t line_count_ = 0;
     std::unordered_map<std::size_t, std::size_t> long_lengths_;

@@ -1,9 +1,11 @@
 #include "view/console_painter.h"
 
 #include <QPainter>
+#include <QString>
 #include <algorithm>
 #include <cmath>
 
+#include "text/clock_time.h"
 #include "utf8/utf8.h"
 
 namespace vantrel {
@@ -39,13 +41,19 @@ void ConsolePainter::paint(QPainter& painter, const QRect& area, const Place& pl
     const std::size_t selection_begin = highlights.selection.first;
     const std::size_t selection_end = highlights.selection.second;
     const std::vector<TextMatch>& marks = highlights.marks;
+    const QColor text_colour = highlights.palette.text().color();
+    // Until a line is sent, every line is the device's.
+    const bool any_sent = text_.any_sent();
     for (std::size_t i = text_.line_at_row(first_row);
          i < text_.line_count() && text_.first_row(i) <= last_row; ++i) {
         const std::string_view line = text_.line(i);
+        if (place.gutter > 0) draw_time(painter, i, area, place, highlights.time);
+        const QColor& colour = any_sent && text_.origin(i).sent ? highlights.sent : text_colour;
         if (layout_.cells(line) != ConsoleLayout::Cells::laid_out) {
-            draw_glyphs(painter, i, area, place, highlights);
+            draw_glyphs(painter, i, area, place, highlights, colour);
             continue;
         }
+        painter.setPen(colour);
         const std::size_t start = text_.line_start(i);
         layout_.for_each_piece(i, first_row, last_row, [&](const ConsoleLayout::Piece& piece) {
             const std::string_view text = line.substr(piece.begin, piece.end - piece.begin);
@@ -88,8 +96,21 @@ void ConsolePainter::paint(QPainter& painter, const QRect& area, const Place& pl
     }
 }
 
+void ConsolePainter::draw_time(QPainter& painter, std::size_t line, const QRect& area,
+                               const Place& place, const QColor& colour) {
+    // The open last line has not arrived yet; a wrapped line shows its time once, at its top.
+    if (line + 1 == text_.line_count()) return;
+    const double top = row_y(place, text_.first_row(line));
+    if (top > area.bottom() || top + layout_.line_height() < area.top()) return;
+    painter.setPen(colour);
+    painter.setFont(layout_.font());
+    painter.drawText(QPointF(place.margin, top + layout_.ascent()),
+                     QString::fromStdString(clock_time(text_.origin(line).arrived_ms)));
+}
+
 void ConsolePainter::draw_glyphs(QPainter& painter, std::size_t line, const QRect& area,
-                                 const Place& place, const Highlights& highlights) {
+                                 const Place& place, const Highlights& highlights,
+                                 const QColor& text_colour) {
     const std::string_view text = text_.line(line);
     const ConsoleLayout::Cells cells = layout_.cells(text);
     const std::size_t start = text_.line_start(line);
@@ -114,7 +135,8 @@ void ConsolePainter::draw_glyphs(QPainter& painter, std::size_t line, const QRec
         const std::string_view characters =
             rest.substr(0, ConsoleLayout::byte_of_cell(rest, columns, cells));
         const double row_top = top + static_cast<double>(row) * line_height;
-        const QPointF origin(place.margin, row_top + layout_.ascent());
+        const double left = place.margin + place.gutter;
+        const QPointF origin(left, row_top + layout_.ascent());
         const QRectF band = row_band(place, row_top);
         // The selected part of the row, in bytes and in cells from the row's start.
         const std::size_t begin =
@@ -137,16 +159,13 @@ void ConsolePainter::draw_glyphs(QPainter& painter, std::size_t line, const QRec
              mark != highlights.marks.end() && mark->begin < row_end; ++mark) {
             const double mark_x = cell_x(std::clamp(mark->begin, row_start, row_end) - row_start);
             const double mark_end_x = cell_x(std::clamp(mark->end, row_start, row_end) - row_start);
-            painter.fillRect(
-                QRectF(place.margin + mark_x, band.top(), mark_end_x - mark_x, band.height()),
-                highlights.mark);
+            painter.fillRect(QRectF(left + mark_x, band.top(), mark_end_x - mark_x, band.height()),
+                             highlights.mark);
         }
         if (begin < end) {
-            painter.fillRect(
-                QRectF(place.margin + begin_x, band.top(), end_x - begin_x, band.height()),
-                highlights.palette.highlight());
+            painter.fillRect(QRectF(left + begin_x, band.top(), end_x - begin_x, band.height()),
+                             highlights.palette.highlight());
         }
-        const QColor text_colour = highlights.palette.text().color();
         draw_glyph_run(painter, origin, characters.substr(0, begin), text_colour);
         draw_glyph_run(painter, origin + QPointF(begin_x, 0), characters.substr(begin, end - begin),
                        highlights.palette.highlightedText().color());
@@ -161,7 +180,7 @@ void ConsolePainter::draw_rows(QPainter& painter, const QTextLayout& layout,
     // than the line height: each row is drawn clipped to its own band, with the ranges that
     // fall in it, so that no highlight reaches into the rows next to it.
     const int line_height = layout_.line_height();
-    const QPointF origin(place.margin, row_y(place, first_row));
+    const QPointF origin(place.margin + place.gutter, row_y(place, first_row));
     const double first_reached = std::floor((area.top() - origin.y()) / line_height);
     const double last_reached = std::floor((area.bottom() - origin.y()) / line_height);
     const int first = static_cast<int>(std::max(first_reached, 0.0));

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDateTime>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPaintEvent>
@@ -14,6 +16,7 @@
 #include <cmath>
 #include <utility>
 
+#include "text/saved_lines.h"
 #include "view/cached_scroll_bar.h"
 #include "view/console_accessible.h"
 #include "view/console_announcer.h"
@@ -47,10 +50,36 @@ ConsoleView::ConsoleView(QWidget* parent) : QAbstractScrollArea(parent) {
 
 ConsoleView::~ConsoleView() = default;
 
-void ConsoleView::append_records(const std::vector<std::string>& records) {
+void ConsoleView::append_records(const std::vector<std::string>& records,
+                                 const std::vector<std::int64_t>& arrived_ms) {
+    std::size_t at = text_.text().size();
+    if (arrived_ms.size() == records.size()) {
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            text_.mark_origin(at, {arrived_ms[i], false});
+            at += records[i].size() + 1;
+        }
+    } else {
+        text_.mark_origin(at, {QDateTime::currentMSecsSinceEpoch(), false});
+    }
+    append_lines(records);
+}
+
+void ConsoleView::append_sent(std::string_view bytes) {
+    if (bytes.empty()) return;
+    const QByteArray text =
+        QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).toUtf8();
+    std::vector<std::string> lines;
+    for (const QByteArray& line : text.split('\n'))
+        lines.push_back(line.toStdString());
+    if (text.endsWith('\n')) lines.pop_back();
+    text_.mark_origin(text_.text().size(), {QDateTime::currentMSecsSinceEpoch(), true});
+    append_lines(lines);
+}
+
+void ConsoleView::append_lines(const std::vector<std::string>& lines) {
     const std::size_t open_line = text_.line_count() - 1;
     const std::uint64_t open_row = text_.first_row(open_line);
-    text_.append_lines(records, [this](std::string_view line) { return layout_.rows_of(line); });
+    text_.append_lines(lines, [this](std::string_view line) { return layout_.rows_of(line); });
     layout_.forget(open_line);
     update_scroll_range();
     const std::uint64_t moved = settle();
@@ -61,7 +90,7 @@ void ConsoleView::append_records(const std::vector<std::string>& records) {
         viewport()->update(0, y, viewport()->width(), viewport()->height() - y);
     }
     announcer_->appended();
-    if (!records.empty()) emit lines_added();
+    if (!lines.empty()) emit lines_added();
 }
 
 void ConsoleView::set_font_size(int points) {
@@ -70,6 +99,37 @@ void ConsoleView::set_font_size(int points) {
     courier.setStyleHint(QFont::TypeWriter);
     setFont(courier);
     updateGeometry();
+}
+
+void ConsoleView::set_timestamps(bool shown) {
+    if (shown == timestamps_) return;
+    timestamps_ = shown;
+    relayout();
+    viewport()->update();
+}
+
+QColor ConsoleView::sent_colour() const {
+    return palette().link().color();
+}
+
+QColor ConsoleView::time_colour() const {
+    return palette().placeholderText().color();
+}
+
+int ConsoleView::gutter_width() const {
+    if (!timestamps_) return 0;
+    // As wide as the widest time the font draws ("88:88:88.888"), then a space.
+    const QFontMetricsF metrics(font(), viewport());
+    qreal digit = 0;
+    for (char c = '0'; c <= '9'; ++c)
+        digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(c)));
+    return static_cast<int>(std::ceil(9 * digit + 2 * metrics.horizontalAdvance(QLatin1Char(':')) +
+                                      metrics.horizontalAdvance(QLatin1Char('.')) +
+                                      metrics.horizontalAdvance(QLatin1Char(' '))));
+}
+
+int ConsoleView::text_left() const {
+    return margin + gutter_;
 }
 
 void ConsoleView::scroll_to_end() {
@@ -82,10 +142,7 @@ QString ConsoleView::text() const {
 }
 
 std::string ConsoleView::saved_text(std::size_t first, std::size_t end) const {
-    const std::string_view text = text_.text();
-    const std::size_t begin = text_.line_start(first);
-    const std::size_t stop = end < text_.line_count() ? text_.line_start(end) : text.size();
-    return std::string(text.substr(begin, stop - begin));
+    return saved_lines(text_, first, end, timestamps_);
 }
 
 QString ConsoleView::selected_text() const {
@@ -100,7 +157,7 @@ void ConsoleView::set_selection(std::size_t anchor, std::size_t cursor) {
 
 QRect ConsoleView::character_rect(std::size_t offset) const {
     const QRectF cell = layout_.character_rect(offset);
-    return QRect(static_cast<int>(margin + cell.x()), static_cast<int>(row_y(0) + cell.y()),
+    return QRect(static_cast<int>(text_left() + cell.x()), static_cast<int>(row_y(0) + cell.y()),
                  static_cast<int>(cell.width()), static_cast<int>(cell.height()));
 }
 
@@ -174,8 +231,8 @@ QMenu* ConsoleView::create_context_menu() {
 QSize ConsoleView::sizeHint() const {
     const QFontMetrics metrics(font());
     const int frame = 2 * frameWidth();
-    return {metrics.horizontalAdvance(QLatin1Char('0')) * requested_columns + 2 * margin + frame +
-                verticalScrollBar()->sizeHint().width(),
+    return {metrics.horizontalAdvance(QLatin1Char('0')) * requested_columns + 2 * margin + gutter_ +
+                frame + verticalScrollBar()->sizeHint().width(),
             metrics.lineSpacing() * requested_lines + 2 * margin + frame};
 }
 
@@ -370,11 +427,13 @@ void ConsoleView::paintEvent(QPaintEvent* event) {
     painter.setPen(palette().text().color());
     // The top margin stays blank: rows scrolled above the first shown one never reach into it.
     painter.setClipRect(0, margin, viewport()->width(), viewport()->height() - margin);
-    const ConsolePainter::Place place{margin,
-                                      static_cast<std::uint64_t>(verticalScrollBar()->value()),
-                                      viewport()->width(), viewport()->devicePixelRatioF()};
+    const ConsolePainter::Place place{
+        margin, static_cast<std::uint64_t>(verticalScrollBar()->value()), viewport()->width(),
+        viewport()->devicePixelRatioF(), gutter_};
     const std::vector<TextMatch> marks = marks_between(reach.top(), reach.bottom());
-    painter_.paint(painter, reach, place, {selection_.range(), marks, palette(), mark_colour()});
+    painter_.paint(
+        painter, reach, place,
+        {selection_.range(), marks, palette(), mark_colour(), sent_colour(), time_colour()});
 }
 
 void ConsoleView::resizeEvent(QResizeEvent* event) {
@@ -429,7 +488,8 @@ void ConsoleView::relayout() {
     QScrollBar* bar = verticalScrollBar();
     const bool at_end = bar->value() == bar->maximum();
     const std::size_t top_line = text_.line_at_row(static_cast<std::uint64_t>(bar->value()));
-    if (layout_.set_font(font(), viewport()->width() - 2 * margin, viewport())) {
+    gutter_ = gutter_width();
+    if (layout_.set_font(font(), viewport()->width() - 2 * margin - gutter_, viewport())) {
         update_scroll_range();
         const auto top_row = std::min<std::uint64_t>(text_.first_row(top_line), INT_MAX);
         bar->setValue(at_end ? bar->maximum() : static_cast<int>(top_row));
@@ -454,7 +514,7 @@ std::size_t ConsoleView::offset_at(QPoint point) {
     const long long top = verticalScrollBar()->value();
     const long long dy = point.y() - margin;
     const long long row = top + (dy < 0 ? -1 - (-dy - 1) / line_height : dy / line_height);
-    return layout_.offset_at(row, point.x() - margin);
+    return layout_.offset_at(row, point.x() - text_left());
 }
 
 double ConsoleView::row_y(std::uint64_t row) const {

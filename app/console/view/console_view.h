@@ -32,8 +32,19 @@ class ConsoleView : public QAbstractScrollArea {
     explicit ConsoleView(QWidget* parent = nullptr);
     ~ConsoleView() override;
 
-    // Appends each record followed by one newline.
-    void append_records(const std::vector<std::string>& records);
+    // Appends each record followed by one newline; record i arrived at `arrived_ms[i]`
+    // (milliseconds since the epoch), or all of them now when no times are given.
+    void append_records(const std::vector<std::string>& records,
+                        const std::vector<std::int64_t>& arrived_ms = {});
+    // Appends what was written to the port, as lines of their own drawn in the sent colour: cut at
+    // its newlines (one at its end ends its last line), bytes that are no UTF-8 shown as U+FFFD.
+    void append_sent(std::string_view bytes);
+    // Shows each line's arrival time in a gutter left of the text (not part of the text).
+    void set_timestamps(bool shown);
+    bool timestamps() const { return timestamps_; }
+    // What sent lines are drawn in, and the gutter's times.
+    QColor sent_colour() const;
+    QColor time_colour() const;
     // Courier at `points`; a size the toolkit cannot show (zero or less) keeps the last one.
     void set_font_size(int points);
     void scroll_to_end();
@@ -41,7 +52,8 @@ class ConsoleView : public QAbstractScrollArea {
     // Everything shown, each line ended by a newline but the open last one.
     QString text() const;
     // What Save writes for lines `first` up to `end` (the open last line, if among them, without
-    // a newline): Save takes them all, the log each line once it is whole.
+    // a newline), with each line's time in front while times are shown: Save takes them all, the
+    // log each line once it is whole.
     std::string saved_text(std::size_t first, std::size_t end) const;
     const ConsoleText& content() const { return text_; }
     QString selected_text() const;
@@ -89,8 +101,12 @@ class ConsoleView : public QAbstractScrollArea {
     void scrollContentsBy(int dx, int dy) override;
 
   private:
+    void append_lines(const std::vector<std::string>& lines);
     // Font, metrics or width changed: measures every line again, keeping the view's place.
     void relayout();
+    // The gutter's width in pixels for the font, none without timestamps.
+    int gutter_width() const;
+    int text_left() const;
     // Lays out the lines within a page of the screen and corrects their estimated rows,
     // keeping the screen in place (or at the end); gives the first row that moved, if any.
     std::uint64_t settle();
@@ -113,6 +129,8 @@ class ConsoleView : public QAbstractScrollArea {
     ConsolePainter painter_{text_, layout_};
     ConsoleSelection selection_;
     ConsoleAnnouncer* announcer_ = nullptr;
+    bool timestamps_ = false;
+    int gutter_ = 0;
     bool settling_ = false;
     bool selecting_ = false;
     std::optional<TextSearch> marked_;
