@@ -1,6 +1,7 @@
 #include "text/line_origins.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace vantrel {
 
