@@ -18,12 +18,12 @@
 using vantrel::ConsoleView;
 using vantrel::PseudoTerminal;
 
-using namespace std::chrono_literals;
-
 namespace {
 
 // Space between the frame and the text, as the view leaves it.
 constexpr int margin = 4;
+// How long a device's bytes may take through a loaded machine's reader and window.
+constexpr int device_wait_ms = 30'000;
 
 QAction* option(vantrel::MainWindow& window, const QString& text) {
     for (QAction* action :
@@ -47,7 +47,7 @@ class ShowSentTest : public vantrel::testing::MainWindowFixture {
     void send(const std::string& text) {
         QTest::keyClicks(widget<QLineEdit>("send"), QString::fromStdString(text));
         QTest::keyClick(widget<QLineEdit>("send"), Qt::Key_Return);
-        QCOMPARE(device_->read(text.size(), 5s), text);
+        QCOMPARE(device_->read(text.size(), std::chrono::milliseconds(device_wait_ms)), text);
     }
 
   private slots:
@@ -67,7 +67,7 @@ class ShowSentTest : public vantrel::testing::MainWindowFixture {
         QVERIFY(show_sent() && show_sent()->isCheckable() && !show_sent()->isChecked());
         send("abc");
         device_->write("r: 1\n");
-        QTRY_COMPARE(console()->text(), QStringLiteral("r: 1\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(console()->text(), QStringLiteral("r: 1\n"), device_wait_ms);
     }
 
     // A sent text is a console line of its own, found and copied as any, never a record: the
@@ -75,15 +75,17 @@ class ShowSentTest : public vantrel::testing::MainWindowFixture {
     void a_sent_text_is_a_line_of_its_own() {
         show_sent()->trigger();
         device_->write("r: 1\n");
-        QTRY_COMPARE(window_->messagebuffer(), std::string("r: 1"));
+        QTRY_COMPARE_WITH_TIMEOUT(window_->messagebuffer(), std::string("r: 1"), device_wait_ms);
         send("hello");
-        QTRY_COMPARE(console()->text(), QStringLiteral("r: 1\nhello\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(console()->text(), QStringLiteral("r: 1\nhello\n"),
+                                  device_wait_ms);
         QCOMPARE(window_->messagebuffer(), std::string("r: 1"));
         QVERIFY(!console()->content().origin(0).sent);
         QVERIFY(console()->content().origin(1).sent);
         device_->write("r: 2\n");
-        QTRY_COMPARE(console()->text(), QStringLiteral("r: 1\nhello\nr: 2\n"));
-        QTRY_COMPARE(window_->messagebuffer(), std::string("r: 2"));
+        QTRY_COMPARE_WITH_TIMEOUT(console()->text(), QStringLiteral("r: 1\nhello\nr: 2\n"),
+                                  device_wait_ms);
+        QTRY_COMPARE_WITH_TIMEOUT(window_->messagebuffer(), std::string("r: 2"), device_wait_ms);
         QVERIFY(!console()->content().origin(2).sent);
         console()->select_all();
         console()->copy();
@@ -95,10 +97,12 @@ class ShowSentTest : public vantrel::testing::MainWindowFixture {
     void a_line_the_device_has_not_ended_comes_after() {
         show_sent()->trigger();
         device_->write("par");
-        QTRY_COMPARE(device_->unread(), std::size_t{0});  // the reader holds the start
+        QTRY_COMPARE_WITH_TIMEOUT(device_->unread(), std::size_t{0},
+                                  device_wait_ms);  // the reader holds the start
         send("x");
         device_->write("tial\n");
-        QTRY_COMPARE(console()->text(), QStringLiteral("x\npartial\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(console()->text(), QStringLiteral("x\npartial\n"),
+                                  device_wait_ms);
     }
 
     // The sent line in the sent colour, the device's in the text colour, each as Qt draws it.
@@ -106,7 +110,8 @@ class ShowSentTest : public vantrel::testing::MainWindowFixture {
         show_sent()->trigger();
         send("hello");
         device_->write("r: 1\n");
-        QTRY_COMPARE(console()->text(), QStringLiteral("hello\nr: 1\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(console()->text(), QStringLiteral("hello\nr: 1\n"),
+                                  device_wait_ms);
         QVERIFY(console()->sent_colour() != console()->palette().text().color());
         QWidget* viewport = console()->viewport();
         const QImage shown = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -33,6 +33,8 @@ namespace {
 
 // Space between the frame and the text, as the view leaves it.
 constexpr int margin = 4;
+// How long a device's bytes may take through a loaded machine's reader and window.
+constexpr int device_wait_ms = 30'000;
 // 2025-12-17 19:33:20.456 UTC.
 constexpr std::int64_t arrival = 1'766'000'000'456;
 
@@ -278,12 +280,12 @@ class TimestampsTest : public vantrel::testing::MainWindowFixture {
             std::chrono::seconds(2));
         const std::int64_t read_by = now_ms();
         QVERIFY(vantrel::testing::eventually([&] { return now_ms() > read_by + 300; }));
-        QTRY_COMPARE(console->text(), QStringLiteral("t: 1\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(console->text(), QStringLiteral("t: 1\n"), device_wait_ms);
         const std::int64_t arrived = console->content().origin(0).arrived_ms;
         QVERIFY2(arrived >= written && arrived <= read_by,
                  qPrintable(
                      QStringLiteral("%1 not in [%2, %3]").arg(arrived).arg(written).arg(read_by)));
-        QTRY_COMPARE(window_->messagebuffer(), std::string("t: 1"));
+        QTRY_COMPARE_WITH_TIMEOUT(window_->messagebuffer(), std::string("t: 1"), device_wait_ms);
         // The gutter shows it, beside the record.
         QWidget* viewport = console->viewport();
         const QImage shown = picture_of(*viewport);
