@@ -97,8 +97,17 @@ class ShowSentTest : public vantrel::testing::MainWindowFixture {
     void a_line_the_device_has_not_ended_comes_after() {
         show_sent()->trigger();
         device_->write("par");
-        QTRY_COMPARE_WITH_TIMEOUT(device_->unread(), std::size_t{0},
-                                  device_wait_ms);  // the reader holds the start
+        // The reader holds the start once it has come onto the line and gone from it (or, taken
+        // before the line was first looked at, within two seconds).
+        bool came = false;
+        static_cast<void>(QTest::qWaitFor(
+            [&] {
+                const std::size_t waiting = device_->unread();
+                came = came || waiting > 0;
+                return came && waiting == 0;
+            },
+            2000));
+        QCOMPARE(device_->unread(), std::size_t{0});
         send("x");
         device_->write("tial\n");
         QTRY_COMPARE_WITH_TIMEOUT(console()->text(), QStringLiteral("x\npartial\n"),
