@@ -245,6 +245,9 @@ class TimestampsTest : public vantrel::testing::MainWindowFixture {
         const QByteArray second = qt_time(arrival + 62'001).toUtf8() + ' ';
         QCOMPARE(file_bytes(with_times),
                  first + "a: 1\n" + second + "x: 1\n" + second + "y: 2\n" + second + "\n");
+        // The log takes whole lines as Save writes them.
+        QCOMPARE(QByteArray::fromStdString(view_->saved_text(1, 3)),
+                 second + "x: 1\n" + second + "y: 2\n");
         const QString without = folder.filePath(QStringLiteral("without.txt"));
         view_->set_timestamps(false);
         save_to(without);
