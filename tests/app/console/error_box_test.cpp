@@ -12,28 +12,12 @@
 #include "pseudo_terminal/pseudo_terminal.h"
 #include "serial/serial_port.h"
 #include "support/capture_stdout.h"
+#include "support/shown_message_box.h"
 
 using vantrel::PseudoTerminal;
 using vantrel::SerialPort;
 using vantrel::testing::CaptureStdout;
-
-namespace {
-
-// The message box the reader is waiting on, once it shows (null after five seconds).
-QMessageBox* wait_for_box() {
-    QMessageBox* shown = nullptr;
-    static_cast<void>(QTest::qWaitFor(
-        [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) shown = box;
-            }
-            return shown != nullptr;
-        },
-        5000));
-    return shown;
-}
-
-}  // namespace
+using vantrel::testing::wait_for_box;
 
 // A user who started the tool from the desktop sees no standard output: the box gives the
 // reason too, below its text, in the words printed there.

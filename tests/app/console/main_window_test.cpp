@@ -17,32 +17,15 @@
 #include "pseudo_terminal/pseudo_terminal.h"
 #include "support/capture_stdout.h"
 #include "support/device_speeds.h"
+#include "support/shown_message_box.h"
 #include "view/console_view.h"
 
 using vantrel::MainWindow;
 using vantrel::PseudoTerminal;
 using vantrel::testing::CaptureStdout;
+using vantrel::testing::wait_for_box;
 
 using namespace std::chrono_literals;
-
-namespace {
-
-// The message box the reader is waiting on, once it shows (null after five seconds).
-QMessageBox* wait_for_box() {
-    QMessageBox* shown = nullptr;
-    // A null box tells the deadline passed.
-    static_cast<void>(QTest::qWaitFor(
-        [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) shown = box;
-            }
-            return shown != nullptr;
-        },
-        5000));
-    return shown;
-}
-
-}  // namespace
 
 class MainWindowTest : public vantrel::testing::MainWindowFixture {
     Q_OBJECT
