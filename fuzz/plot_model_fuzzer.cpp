@@ -139,9 +139,10 @@ class Driver {
                 show_view_change();
                 break;
             case 'x': {
-                const auto k = static_cast<std::size_t>(std::abs(read_number(argument)));
-                if (k < model_.table().size()) {
-                    const Series& series = model_.table().series()[k];
+                // Compared before the cast: a double past size_t's range has no conversion.
+                const double k = std::abs(read_number(argument));
+                if (k < static_cast<double>(model_.table().size())) {
+                    const Series& series = model_.table().series()[static_cast<std::size_t>(k)];
                     model_.set_hidden(series.id, !series.hidden);
                     show_view_change();
                 }

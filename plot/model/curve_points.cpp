@@ -16,7 +16,6 @@ void all_points(const HistoryRing& row, double scale, const ValueRange& range, c
     const double span = range.max() - range.min();
     const double min = range.min();
     if (std::isfinite(span) && std::isfinite(e.lo - min) && std::isfinite(e.hi - min)) {
-        const double rows = h - 2 * disp_pad;
         // Each point is written below: a curve of the same length keeps its points' room.
         out.resize(x.n);
         Point* point = out.data();
@@ -24,7 +23,7 @@ void all_points(const HistoryRing& row, double scale, const ValueRange& range, c
         for (const std::span<const double> run : {row.older_run(), row.newer_run()}) {
             for (const double sample : run) {
                 point[k] = {static_cast<double>(k) * x.dx,
-                            rows * (1 - (scaled(sample, scale) - min) / span) + disp_pad};
+                            disp_row((scaled(sample, scale) - min) / span, h)};
                 ++k;
             }
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 namespace vantrel {
@@ -39,14 +40,23 @@ class ValueRange {
 // The free band above the top and below the bottom of the range, in pixels.
 constexpr double disp_pad = 20;
 
+// A range the user chose may lie far from the data: rows farther than this beyond the plot
+// area are held there, so that every row is finite (a huge value in a narrow range would be
+// infinitely far), and a line towards such a row still leaves the area less than a thousandth
+// of a pixel from where it would.
+constexpr double disp_reach = 1e9;
+
+inline double disp_row(double share, double h) {
+    return std::clamp((h - 2 * disp_pad) * (1 - share) + disp_pad, -disp_reach, h + disp_reach);
+}
+
 inline double disp(double val, const ValueRange& range, double h) {
-    constexpr double pad = disp_pad;
     const double span = range.max() - range.min();
     const double offset = val - range.min();
     const double share = std::isfinite(span) && std::isfinite(offset)
                              ? offset / span
                              : (val / 2 - range.min() / 2) / (range.max() / 2 - range.min() / 2);
-    return (h - 2 * pad) * (1 - share) + pad;
+    return disp_row(share, h);
 }
 
 // The value that `disp` puts on pixel row `row`, for a plot area more than 2 * disp_pad high.

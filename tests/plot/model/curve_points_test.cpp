@@ -77,6 +77,40 @@ TEST(CurvePoints, OverflowingScaleStaysFinite) {
     EXPECT_DOUBLE_EQ(points[3].y, 380);
 }
 
+// A range chosen by zooming may be far narrower than the data: a sample whose row would be
+// infinitely far still gets a finite one, and the line towards it leaves the plot area where
+// the exact line does (long double reaches those rows, as a reference).
+TEST(CurvePoints, SamplesFarOutsideANarrowRangeLeaveTheAreaWhereTheyShould) {
+    const double w = 100;
+    const double h = 400;
+    for (const std::size_t length : {std::size_t{4}, std::size_t{1000}}) {  // every point, M4
+        HistoryRing ring(length);
+        for (std::size_t i = 0; i < length; ++i) {
+            ring.push(i % 2 == 0 ? 0.0 : (i % 4 == 1 ? 1e300 : -1e300));
+        }
+        const ValueRange range(-1e-9, 1e-9);
+        std::vector<Point> points;
+        ColumnSummary columns;
+        curve_points(ring, 1, range, w, h, columns, points);
+        ASSERT_GE(points.size(), 2u);
+        for (std::size_t k = 0; k + 1 < points.size(); ++k) {
+            const Point& a = points[k];
+            const Point& b = points[k + 1];
+            ASSERT_TRUE(std::isfinite(a.y) && std::isfinite(b.y)) << length << " " << k;
+            if (a.y > 0 && a.y < h && (b.y < 0 || b.y > h)) {
+                // The far sample is the one of the two away from 0 (which sits mid-area).
+                const long double far_value = b.y < 0 ? 1e300L : -1e300L;
+                const long double exact_row =
+                    (h - 2 * disp_pad) * (1 - (far_value + 1e-9L) / 2e-9L) + disp_pad;
+                const double edge = b.y < 0 ? 0 : h;
+                const long double exact_x = a.x + (b.x - a.x) * (a.y - edge) / (a.y - exact_row);
+                const double drawn_x = a.x + (b.x - a.x) * (a.y - edge) / (a.y - b.y);
+                EXPECT_NEAR(drawn_x, static_cast<double>(exact_x), 1e-3) << length << " " << k;
+            }
+        }
+    }
+}
+
 TEST(CurvePoints, DrawsEverySampleUpToTwiceTheWidth) {
     const HistoryRing ring = noisy_history(200, 1);
     std::vector<Point> points;
