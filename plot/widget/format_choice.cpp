@@ -20,9 +20,9 @@ FormatChoice::FormatChoice(QWidget* parent) : QWidget(parent), box_(new QComboBo
     // The side panel keeps its width: the box shows as much of a title as fits.
     box_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box_->setMinimumContentsLength(4);
-    // Taken by a click, not by the window's first focus: the plot window opens with the focus
-    // where it always had it, which a screen reader follows.
-    box_->setFocusPolicy(Qt::ClickFocus);
+    // Reached by Tab as by a click, but not by the wheel, which would change the format while
+    // scrolling past the side panel.
+    box_->setFocusPolicy(Qt::StrongFocus);
     box_->setObjectName("format");
     box_->setAccessibleName("Format");
     label->setBuddy(box_);

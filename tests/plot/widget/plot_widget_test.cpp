@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QBackingStore>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -182,6 +184,7 @@ class PlotWidgetTest : public QObject {
   private slots:
     void titlesSizesAndFillsItsWindow();
     void takesTheCentralPlaceOfAMainWindow();
+    void tabReachesTheFormatAfterEveryRecord();
     void panelsComeAndGoWithTheirSeries();
     void panelsFollowTheirSeriesWhenOthersGo_data();
     void panelsFollowTheirSeriesWhenOthersGo();
@@ -230,6 +233,32 @@ void PlotWidgetTest::takesTheCentralPlaceOfAMainWindow() {
     auto* plot = new Plot(&window);
     QCOMPARE(window.centralWidget(), plot);
     QCOMPARE(window.windowTitle(), QString("Vantrel Plotter"));
+}
+
+void PlotWidgetTest::tabReachesTheFormatAfterEveryRecord() {
+    QWidget window;
+    Plot plot(&window);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* every_record = plot.findChild<QCheckBox*>("every_record");
+    auto* format = plot.findChild<QComboBox*>("format");
+    QVERIFY(every_record != nullptr);
+    QVERIFY(format != nullptr);
+    // The window opens with the focus where it had it before the box came: on the panels.
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(panel_list(plot)));
+    // Tab goes down the side panel as it is shown, and Shift+Tab back up.
+    every_record->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(every_record, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), format);
+    QTest::keyClick(format, Qt::Key_Backtab);
+    QTRY_COMPARE(QApplication::focusWidget(), every_record);
+    // Typed into, the focused box changes the format, as a keyboard user means it to.
+    QTest::keyClick(every_record, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), format);
+    const int before = format->currentIndex();
+    QTest::keyClick(format, Qt::Key_Down);
+    QCOMPARE(format->currentIndex(), before + 1);
 }
 
 void PlotWidgetTest::panelsComeAndGoWithTheirSeries() {
