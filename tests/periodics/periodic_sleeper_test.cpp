@@ -8,10 +8,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <latch>
 #include <limits>
 #include <memory>
@@ -21,18 +19,16 @@
 #include <thread>
 #include <vector>
 
+#include "support/thread_count.h"
+
 namespace vantrel {
 namespace {
+
+using vantrel::testing::thread_count;
 
 using Clock = std::chrono::steady_clock;
 using Seconds = std::chrono::duration<double>;
 using namespace std::chrono_literals;
-
-// The runner's threads are detached, so the only way to see one end is to ask the system.
-std::size_t thread_count() {
-    const std::filesystem::directory_iterator tasks("/proc/self/task");
-    return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
-}
 
 // The count before a test starts runners. ThreadSanitizer starts a thread of its own along with
 // the first one the program makes: have that happen before counting.

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QtTest>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -118,6 +119,63 @@ bool is_light_grey(QRgb pixel) {
            c.green() > 100;
 }
 
+constexpr std::array<const char*, 5> series_colours{"#cc6666", "#b7cc66", "#66cc8e", "#668ecc",
+                                                    "#b766cc"};
+
+// What a capture of the demo's window shows: pixels of the canvas and of each series' colour,
+// grid lines at the left edge and how many of them have a label.
+struct Reading {
+    int canvas = 0;
+    std::array<int, series_colours.size()> series{};
+    int grid_lines = 0;
+    int labelled = 0;
+
+    bool shows_five_series_on_a_grid() const {
+        return std::all_of(series.begin(), series.end(), [](int n) { return n > 100; }) &&
+               grid_lines >= 9 && grid_lines <= 13 && labelled >= grid_lines - 1;
+    }
+};
+
+// `picture` in RGB32, as captured from a screen of `shown_format` at `ratio` device pixels to a
+// logical one.
+Reading read_picture(const QImage& picture, QImage::Format shown_format, qreal ratio) {
+    Reading seen;
+    const auto device = [ratio](qreal logical) {
+        return static_cast<int>(std::lround(logical * ratio));
+    };
+    seen.canvas = count_colour(picture, as_shown(qRgb(31, 31, 31), shown_format));
+    for (std::size_t k = 0; k < series_colours.size(); ++k) {
+        seen.series[k] = count_colour(
+            picture, as_shown(QColor::fromString(series_colours[k]).rgb(), shown_format));
+    }
+    const QRgb grid_line = as_shown(0x454545, shown_format);
+    const QRgb zero_line = as_shown(0xaaaaaa, shown_format);
+    const auto is_grid_line = [&](QRgb pixel) {
+        return (pixel & 0xffffff) == grid_line || (pixel & 0xffffff) == zero_line;
+    };
+
+    // Grid lines start at the left edge, a pixel or more thick on a scaled screen; their labels
+    // sit at x = 10 in light grey.
+    for (int y = device(6); y < picture.height() - device(6); ++y) {
+        if (!is_grid_line(picture.pixel(device(2), y))) {
+            continue;
+        }
+        const int first = y;
+        while (y + 1 < picture.height() && is_grid_line(picture.pixel(device(2), y + 1)))
+            ++y;
+        const int middle = (first + y) / 2;
+        ++seen.grid_lines;
+        int label_pixels = 0;
+        for (int dy : {-4, -3, -2, 2, 3, 4}) {
+            for (int px = device(10); px < device(50); ++px) {
+                label_pixels += is_light_grey(picture.pixel(px, middle + device(dy)));
+            }
+        }
+        seen.labelled += label_pixels >= 4;
+    }
+    return seen;
+}
+
 }  // namespace
 
 class PlotDemoWindowTest : public QObject {
@@ -141,61 +199,32 @@ void PlotDemoWindowTest::showsFiveSeriesOnAGridAndClosesCleanly() {
     std::optional<xcb_window_t> window;
     QTRY_VERIFY_WITH_TIMEOUT((window = find_window(x.connection, "Vantrel Plotter")).has_value(),
                              10000);
-    // Five series appear by 4 s; by 9 s their starting zeros have left the 100-sample history.
-    QTest::qWait(9000);
+    // One more series appears every second or so, up to five: the window is captured again until
+    // it shows all five on the grid, or the time is up, and the last capture is judged.
+    QImage grabbed;
+    Reading seen;
+    const auto capture_and_read = [&] {
+        grabbed = QGuiApplication::primaryScreen()->grabWindow(*window).toImage();
+        seen = read_picture(grabbed.convertToFormat(QImage::Format_RGB32), grabbed.format(),
+                            grabbed.devicePixelRatio());
+        return seen.shows_five_series_on_a_grid();
+    };
+    if (!QTest::qWaitFor(capture_and_read, 30000))
+        qInfo("no capture within 30 s showed five series on a grid");
     // The screen's own depth (16, 24 or 30 bits) names the capture.
-    const QImage grabbed = QGuiApplication::primaryScreen()->grabWindow(*window).toImage();
-    const QImage::Format shown_format = grabbed.format();
-    const QImage picture = grabbed.convertToFormat(QImage::Format_RGB32);
     const QString capture = QStringLiteral(VANTREL_PLOT_CAPTURE_PREFIX "%1.png")
                                 .arg(QGuiApplication::primaryScreen()->depth());
-    QVERIFY(picture.save(capture));
+    QVERIFY(grabbed.convertToFormat(QImage::Format_RGB32).save(capture));
     const KeptOnFailure kept(capture);
-    // The window's size is in logical pixels, the picture's in device pixels of the scale.
-    const qreal ratio = grabbed.devicePixelRatio();
-    QCOMPARE(picture.deviceIndependentSize(), QSizeF(800, 400));
-    const auto device = [ratio](qreal logical) {
-        return static_cast<int>(std::lround(logical * ratio));
-    };
+    QCOMPARE(grabbed.deviceIndependentSize(), QSizeF(800, 400));
 
-    QVERIFY2(count_colour(picture, as_shown(qRgb(31, 31, 31), shown_format)) >
-                 picture.width() * picture.height() / 4,
-             "the canvas is not gray12");
-    for (const char* colour : {"#cc6666", "#b7cc66", "#66cc8e", "#668ecc", "#b766cc"}) {
-        QVERIFY2(
-            count_colour(picture, as_shown(QColor::fromString(colour).rgb(), shown_format)) > 100,
-            colour);
-    }
-    const QRgb grid_line = as_shown(0x454545, shown_format);
-    const QRgb zero_line = as_shown(0xaaaaaa, shown_format);
-    const auto is_grid_line = [&](QRgb pixel) {
-        return (pixel & 0xffffff) == grid_line || (pixel & 0xffffff) == zero_line;
-    };
-
-    // Grid lines start at the left edge, a pixel or more thick on a scaled screen; their labels
-    // sit at x = 10 in light grey.
-    int grid_lines = 0;
-    int labelled = 0;
-    for (int y = device(6); y < picture.height() - device(6); ++y) {
-        if (!is_grid_line(picture.pixel(device(2), y))) {
-            continue;
-        }
-        const int first = y;
-        while (y + 1 < picture.height() && is_grid_line(picture.pixel(device(2), y + 1)))
-            ++y;
-        const int middle = (first + y) / 2;
-        ++grid_lines;
-        int label_pixels = 0;
-        for (int dy : {-4, -3, -2, 2, 3, 4}) {
-            for (int px = device(10); px < device(50); ++px) {
-                label_pixels += is_light_grey(picture.pixel(px, middle + device(dy)));
-            }
-        }
-        labelled += label_pixels >= 4;
-    }
-    QVERIFY2(grid_lines >= 9 && grid_lines <= 13, qPrintable(QString::number(grid_lines)));
-    QVERIFY2(labelled >= grid_lines - 1,
-             qPrintable(QString("%1 of %2").arg(labelled).arg(grid_lines)));
+    QVERIFY2(seen.canvas > grabbed.width() * grabbed.height() / 4, "the canvas is not gray12");
+    for (std::size_t k = 0; k < series_colours.size(); ++k)
+        QVERIFY2(seen.series[k] > 100, series_colours[k]);
+    QVERIFY2(seen.grid_lines >= 9 && seen.grid_lines <= 13,
+             qPrintable(QString::number(seen.grid_lines)));
+    QVERIFY2(seen.labelled >= seen.grid_lines - 1,
+             qPrintable(QString("%1 of %2").arg(seen.labelled).arg(seen.grid_lines)));
 
     request_close(x.connection, *window);
     QVERIFY(demo.waitForFinished(10000));

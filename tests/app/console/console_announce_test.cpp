@@ -89,7 +89,7 @@ class ConsoleAnnounceTest : public vantrel::testing::ConsoleViewFixture {
                                   std::to_string(appended * 0.5));
             view_->append_records(records);
             view_->scroll_to_end();
-            QTest::qWait(5);
+            QTest::qWait(5);  // records spread over the intervals, as a device sends them
         }
         QTRY_VERIFY(!inserts().empty() &&
                     inserts().back().position + inserts().back().text.size() == count());

@@ -9,6 +9,7 @@
 #include "main_window_fixture.h"
 #include "pseudo_terminal/pseudo_terminal.h"
 #include "support/capture_stdout.h"
+#include "support/thread_count.h"
 #include "widget/plot.h"
 
 using vantrel::MainWindow;
@@ -16,6 +17,7 @@ using vantrel::Plot;
 using vantrel::PseudoTerminal;
 using vantrel::testing::CaptureStdout;
 using vantrel::testing::descriptors_on;
+using vantrel::testing::thread_count;
 
 class PlotBridgeTest : public vantrel::testing::MainWindowFixture {
     Q_OBJECT
@@ -81,15 +83,16 @@ class PlotBridgeTest : public vantrel::testing::MainWindowFixture {
         CaptureStdout out;
         PseudoTerminal device;
         use_port(device);
+        const std::size_t threads = thread_count();
         run();
         device.write("u: 5\n");
         QTRY_COMPARE(window_->messagebuffer(), std::string("u: 5"));
         click("run");
         QTRY_COMPARE(descriptors_on(device), 1);
         click("open_plot");
-        // A feed left running would fill the inbox within a period or two: ten go by. Nothing
-        // shows that it stopped, so this waits a fixed time.
-        QTest::qWait(100);
+        // The feed's thread, and the reader's, have ended: a feed left running would have a
+        // thread still and would fill the inbox within a period.
+        QTRY_VERIFY(thread_count() <= threads);
         plot()->plotloop();
         QCOMPARE(plot()->inbox()->message(), std::string());
         QVERIFY(labels().empty());
@@ -139,7 +142,7 @@ class PlotBridgeTest : public vantrel::testing::MainWindowFixture {
         device.write("v: 1\ny: 2\n\t");
         for (int round = 0; round < 100; ++round) {
             click("open_plot");
-            QTest::qWait(round % 10);
+            QTest::qWait(round % 10);  // closes at another moment of the feed's period each round
             plot()->window()->close();
             QTRY_VERIFY(plot() == nullptr);
         }

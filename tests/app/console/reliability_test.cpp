@@ -13,12 +13,14 @@
 #include "main_window_fixture.h"
 #include "pseudo_terminal/pseudo_terminal.h"
 #include "support/capture_stdout.h"
+#include "support/thread_count.h"
 #include "view/console_view.h"
 
 using vantrel::MainWindow;
 using vantrel::PseudoTerminal;
 using vantrel::testing::CaptureStdout;
 using vantrel::testing::descriptors_on;
+using vantrel::testing::thread_count;
 
 namespace {
 
@@ -90,6 +92,7 @@ class ReliabilityTest : public vantrel::testing::MainWindowFixture {
         {
             long index = 0;
             Flood flood(device, [&] { return "x: " + std::to_string(index++) + "\n"; });
+            const std::size_t threads = thread_count();
             for (int press = 1; press <= 1000; ++press) {
                 click("run");
                 QCOMPARE(widget<QPushButton>("run")->text(),
@@ -104,7 +107,8 @@ class ReliabilityTest : public vantrel::testing::MainWindowFixture {
                 QString::fromStdString(out.text()).count(QStringLiteral("Connecting to")), 500,
                 10000);
             QTRY_COMPARE_WITH_TIMEOUT(descriptors_on(device), 1, 5000);
-            QTest::qWait(200);
+            // Once every reader's thread has ended, none can open the device any more.
+            QTRY_VERIFY_WITH_TIMEOUT(thread_count() <= threads, 10000);
             QCOMPARE(descriptors_on(device), 1);
         }
         QCOMPARE(widget<QPushButton>("run")->text(), QStringLiteral("Run"));

@@ -217,7 +217,7 @@ try:
                 description is not None and int(description.group(1)) <= sent,
                 f"{label}'s description tells a value sent",
             )
-        # Told no faster than a listener follows: about once a second.
+        # Told no faster than a listener follows: about once a second, counted over a fixed time.
         events.clear()
         pump(3)
         changes = [e for e in events if e["type"] == "object:property-change:accessible-description"]

@@ -470,7 +470,7 @@ TEST(SerialPort, WriteWaitsThroughAPausingDevice) {
     std::thread drain([&] {
         std::string got;
         for (int pause = 0; pause < 2; ++pause) {
-            std::this_thread::sleep_for(1500ms);
+            std::this_thread::sleep_for(1500ms);  // the device's pause: a fixed time on purpose
             got += device.read_available(0ms);
         }
         got += device.read(text.size() - got.size(), 10s);
