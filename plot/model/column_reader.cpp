@@ -24,41 +24,37 @@ class ColumnNumber {
     char* end_;
 };
 
-std::size_t count_fields(std::string_view line) {
-    LineFields fields(line);
-    std::size_t count = 0;
-    for (std::string_view field; fields.next(field);) {
-        ++count;
-    }
-    return count;
-}
-
 }  // namespace
 
 bool ColumnReader::read(std::string_view record, PlotData& sample, std::ostream* failures) {
     SampleWriter writer(sample);
     RecordLines lines(record);
     for (std::string_view line; lines.next(line);) {
-        const std::size_t count = count_fields(line);
-        const bool named = names_.size() == count;
+        // One pass over the fields: whether the names fit is known only at the end of the line.
+        columns_.clear();
         std::string_view misfit;
         std::size_t misfit_column = 0;
         bool misfit_found = false;
         LineFields fields(line);
-        std::size_t column = 0;
-        for (std::string_view field; fields.next(field); ++column) {
+        std::size_t count = 0;
+        for (std::string_view field; fields.next(field); ++count) {
             if (const std::optional<double> number = parse_decimal(field)) {
-                writer.add(named ? std::string_view(names_[column]) : ColumnNumber(column).text(),
-                           *number);
+                writer.add(*number);
+                columns_.push_back(count);
             } else if (!misfit_found) {
                 misfit = field;
-                misfit_column = column;
+                misfit_column = count;
                 misfit_found = true;
             }
         }
         if (writer.size() == 0) {
             take_names(line, count);
             continue;
+        }
+        const bool named = names_.size() == count;
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            writer.name(i, named ? std::string_view(names_[columns_[i]])
+                                 : ColumnNumber(columns_[i]).text());
         }
         if (misfit_found && failures != nullptr) {
             *failures << "could not read a number from '" << misfit << "' (column "

@@ -33,6 +33,7 @@ class ColumnReader {
 
     std::vector<std::string> names_;
     SeenLabels seen_;
+    std::vector<std::size_t> columns_;  // the column of each value of the line being read
 };
 
 }  // namespace vantrel

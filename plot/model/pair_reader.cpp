@@ -12,8 +12,7 @@
 namespace vantrel {
 
 bool PairReader::read(std::string_view record, PlotData& sample, std::ostream* failures) {
-    // Each pair holds a colon: room for as many labels as there are colons.
-    seen_.reset(static_cast<std::size_t>(std::count(record.begin(), record.end(), ':')));
+    seen_.reset();
     SampleWriter writer(sample);
     bool misfit = false;
     const auto report = [&](auto&&... parts) {
@@ -26,8 +25,11 @@ bool PairReader::read(std::string_view record, PlotData& sample, std::ostream* f
     for (std::string_view line; lines.next(line);) {
         LineFields fields(line);
         for (std::string_view field; fields.next(field);) {
-            const std::size_t colon = field.find(':');
-            if (colon == std::string_view::npos) {
+            // A short loop: the colon comes after a label of a few bytes, sooner than memchr
+            // would be called.
+            const std::size_t colon = static_cast<std::size_t>(
+                std::find(field.begin(), field.end(), ':') - field.begin());
+            if (colon == field.size()) {
                 report("not a label:value pair: '", field, "'");
                 continue;
             }

@@ -75,7 +75,7 @@ std::optional<DecimalShape> match_decimal(std::string_view s) {
 
 }  // namespace
 
-std::optional<double> parse_decimal(std::string_view field) {
+std::optional<double> parse_any_decimal(std::string_view field) {
     // from_chars reads the grammar of a decimal number, minus the plus sign, plus the words for
     // infinity and not-a-number: a number must start with a digit or a point after its sign.
     std::string_view unsigned_part = field;

@@ -18,13 +18,21 @@ class SampleWriter {
     ~SampleWriter() { sample_.labels.resize(sample_.values.size()); }
 
     void add(std::string_view label, double value) {
-        const std::size_t i = sample_.values.size();
+        add(value);
+        name(sample_.values.size() - 1, label);
+    }
+    // A value whose label is given later by name(), once it is known.
+    void add(double value) { sample_.values.push_back(value); }
+    // Labels value `i`; the values before it have their labels.
+    void name(std::size_t i, std::string_view label) {
         if (i < sample_.labels.size()) {
-            sample_.labels[i].assign(label);
+            // Records mostly repeat the last one's labels.
+            if (sample_.labels[i] != label) {
+                sample_.labels[i].assign(label);
+            }
         } else {
             sample_.labels.emplace_back(label);
         }
-        sample_.values.push_back(value);
     }
     std::size_t size() const { return sample_.values.size(); }
     // The labels added so far, and beyond them the ones still to be written over.

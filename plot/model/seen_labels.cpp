@@ -1,33 +1,38 @@
 #include "model/seen_labels.h"
 
+#include <algorithm>
 #include <bit>
+#include <limits>
 
 namespace vantrel {
 
-// FNV-1a.
-std::uint64_t SeenLabels::hash(std::string_view label) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : label) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    }
-    return hash;
-}
-
 void SeenLabels::reset(std::size_t most) {
-    slots_.assign(std::bit_ceil(2 * most), Slot{});
-    free_ = 0;
+    count_ = 0;
+    if (round_ == std::numeric_limits<std::uint32_t>::max()) {
+        // Slots of a round long gone would look taken once the count came round again.
+        std::fill(slots_.begin(), slots_.end(), Slot{});
+        round_ = 0;
+    }
+    ++round_;
+    const std::size_t wanted = std::bit_ceil(std::max<std::size_t>(2 * most, 16));
+    if (slots_.size() < wanted) {
+        slots_.assign(wanted, Slot{});
+    }
 }
 
-bool SeenLabels::contains(const std::vector<std::string>& labels, std::uint64_t hash,
-                          std::string_view label) {
+void SeenLabels::make_room(std::size_t slots) {
+    std::vector<Slot> old(slots, Slot{});
+    old.swap(slots_);
     const std::size_t mask = slots_.size() - 1;
-    for (free_ = hash & mask; slots_[free_].index != 0; free_ = (free_ + 1) & mask) {
-        const Slot& slot = slots_[free_];
-        if (slot.hash == hash && labels[slot.index - 1] == label) {
-            return true;
+    for (const Slot& slot : old) {
+        if (taken(slot)) {
+            std::size_t i = slot.hash & mask;
+            while (taken(slots_[i])) {
+                i = (i + 1) & mask;
+            }
+            slots_[i] = slot;
         }
     }
-    return false;
 }
 
 }  // namespace vantrel

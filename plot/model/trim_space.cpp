@@ -64,10 +64,21 @@ std::size_t trailing_space(std::string_view text) {
 }  // namespace
 
 std::string_view trim_space(std::string_view text) {
-    for (std::size_t n = leading_space(text); n != 0; n = leading_space(text)) {
+    // Most ends are plain ASCII: the checks for longer characters run only past a byte >= 0x80.
+    while (!text.empty()) {
+        const auto first = static_cast<unsigned char>(text.front());
+        const std::size_t n = is_ascii_space(first) ? 1 : first < 0x80 ? 0 : leading_space(text);
+        if (n == 0) {
+            break;
+        }
         text.remove_prefix(n);
     }
-    for (std::size_t n = trailing_space(text); n != 0; n = trailing_space(text)) {
+    while (!text.empty()) {
+        const auto last = static_cast<unsigned char>(text.back());
+        const std::size_t n = is_ascii_space(last) ? 1 : last < 0x80 ? 0 : trailing_space(text);
+        if (n == 0) {
+            break;
+        }
         text.remove_suffix(n);
     }
     return text;

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <optional>
+#include <random>
 #include <string>
 
 namespace vantrel {
@@ -59,8 +63,50 @@ INSTANTIATE_TEST_SUITE_P(
         DecimalCase{"ArabicIndicDigits", "\u0661\u0662", std::nullopt},
         DecimalCase{"FullwidthDigit", "\uff11", std::nullopt},
         DecimalCase{"InnerSpace", "1 0", std::nullopt},
+        // Where the short reading hands over to the general one; the compiler's reading of each
+        // literal is the oracle.
+        DecimalCase{"LargestExactMantissa", "9007199254740992", 9007199254740992.0},
+        DecimalCase{"MantissaPastExact", "9007199254740993", 9007199254740993.0},
+        DecimalCase{"NineteenDigits", "1234567890123456789", 1234567890123456789.0},
+        DecimalCase{"TwentyDigits", "12345678901234567891", 12345678901234567891.0},
+        DecimalCase{"LargestExactPower", "3e22", 3e22}, DecimalCase{"PowerPastExact", "3e23", 3e23},
+        DecimalCase{"SmallestExactPower", "7e-22", 7e-22},
+        DecimalCase{"PowerBelowExact", "7e-23", 7e-23},
+        DecimalCase{"FractionDigitsMakeThePower", "0.0000000000000000000000123", 1.23e-23},
+        DecimalCase{"FourExponentDigits", "2.5e0003", 2500},
+        DecimalCase{"LongFraction", "0.1000000000000000055511151231257827", 0.1},
+        DecimalCase{"NegativeZeroFraction", "-0.00", -0.0},
         DecimalCase{"TrailingLetter", "3V", std::nullopt}),
     [](const ::testing::TestParamInfo<DecimalCase>& info) { return std::string(info.param.name); });
+
+// Decimals of the shape boards print, and around the limits of the exact short reading, read
+// bit for bit as the C library's strtod reads them.
+TEST(ParseDecimal, AgreesWithStrtodOnRandomDecimals) {
+    std::mt19937_64 random(20261217);
+    std::uniform_int_distribution<int> digit_count(1, 21);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::uniform_int_distribution<int> exponent(-30, 30);
+    std::bernoulli_distribution coin(0.5);
+    for (int n = 0; n < 200'000; ++n) {
+        std::string field = coin(random) ? "-" : "";
+        const int digits = digit_count(random);
+        const int point = std::uniform_int_distribution<int>(0, digits)(random);
+        for (int i = 0; i < digits; ++i) {
+            if (i == point && coin(random)) {
+                field += '.';
+            }
+            field += static_cast<char>('0' + digit(random));
+        }
+        if (coin(random)) {
+            field += 'e' + std::to_string(exponent(random));
+        }
+        const std::optional<double> value = parse_decimal(field);
+        ASSERT_TRUE(value.has_value()) << field;
+        const double expected = std::strtod(field.c_str(), nullptr);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(*value), std::bit_cast<std::uint64_t>(expected))
+            << field;
+    }
+}
 
 struct IntegerCase {
     const char* name;

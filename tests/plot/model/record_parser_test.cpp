@@ -198,6 +198,11 @@ TEST(RecordParserManyFields, KeepsOrderAndFirstOfEachLabelInALongRecord) {
         EXPECT_EQ(sample.values[i], i);
     }
     EXPECT_TRUE(failures.str().empty());
+
+    // The next record's labels are its own: none is taken as seen from the last one.
+    parser.parse("y5:1,y5:2,y70:3,y7:4", sample, failures);
+    EXPECT_EQ(sample.labels, (std::vector<std::string>{"y5", "y70", "y7"}));
+    EXPECT_EQ(sample.values, (std::vector<double>{1, 3, 4}));
 }
 
 TEST(PlotFormatNames, ReadBackAsTheirFormat) {
