@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -13,6 +14,9 @@
 #include "sending/line_ending_file.h"
 
 int main(int argc, char* argv[]) {
+    // A write past the file size limit (ulimit -f) fails with EFBIG, which Save and the log
+    // report as they report a full disk, instead of ending the tool.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Read before the application object is made, which needs a display: --help and --version
     // work in a shell without one, and at build time.
     // As path_text reads them, so that a --port path gets to the device as the bytes it was.

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QWidget>
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -60,6 +61,9 @@ std::optional<int> handle_command_line(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A write past the file size limit (ulimit -f) fails with EFBIG, which Save Image and Export
+    // Data report, instead of ending the demo.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (const auto status = handle_command_line(argc, argv)) return *status;
     QApplication app(argc, argv);
     QWidget window;
