@@ -50,7 +50,9 @@ class MainWindowFixture : public QObject {
     }
     // Presses Run and, on a device given to use_port(), waits until the reader has thrown away
     // what waited before it: a word left on the line beforehand is gone from it. (The port being
-    // open is not enough: the reader opens it before it throws away.)
+    // open is not enough: the reader opens it before it throws away.) What the test wrote before
+    // must have reached the line, or a reader: bytes still on their way would be counted with
+    // the word.
     void run() {
         if (device_) {
             // A reader of an earlier run, or of a window gone, may still hold the port and read.

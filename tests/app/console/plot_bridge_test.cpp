@@ -68,6 +68,10 @@ class PlotBridgeTest : public vantrel::testing::MainWindowFixture {
         device.write("t: 2\n");
         // The reader has let the port go: whatever it still read was handed over before.
         QTRY_COMPARE(descriptors_on(device), 1);
+        // "t: 2" has come: the reader took it before it let go, or it waits on the line for the
+        // next Run to throw away. (Bytes still on their way would count in neither, and run()
+        // counts what waits before it adds its own word.)
+        QTRY_VERIFY(window_->messagebuffer() == "t: 2" || device.unread() == 5);
         QCoreApplication::processEvents();
         plot()->plotloop();
         QCOMPARE(newest(0), 1.0);
