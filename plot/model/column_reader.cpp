@@ -37,7 +37,16 @@ bool ColumnReader::read(std::string_view record, PlotData& sample, std::ostream*
         bool misfit_found = false;
         LineFields fields(line);
         std::size_t count = 0;
-        for (std::string_view field; fields.next(field); ++count) {
+        for (std::string_view field;; ++count) {
+            double value = 0;
+            if (fields.next_short_decimal(value)) {
+                writer.add(value);
+                columns_.push_back(count);
+                continue;
+            }
+            if (!fields.next(field)) {
+                break;
+            }
             if (const std::optional<double> number = parse_decimal(field)) {
                 writer.add(*number);
                 columns_.push_back(count);

@@ -1,6 +1,5 @@
 #include "model/pair_reader.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -24,32 +23,38 @@ bool PairReader::read(std::string_view record, PlotData& sample, std::ostream* f
     RecordLines lines(record);
     for (std::string_view line; lines.next(line);) {
         LineFields fields(line);
-        for (std::string_view field; fields.next(field);) {
-            // A short loop: the colon comes after a label of a few bytes, sooner than memchr
-            // would be called.
-            const std::size_t colon = static_cast<std::size_t>(
-                std::find(field.begin(), field.end(), ':') - field.begin());
-            if (colon == field.size()) {
+        for (std::string_view label;;) {
+            if (!fields.next_label(label)) {
+                std::string_view field;
+                if (!fields.next(field)) {
+                    break;
+                }
                 report("not a label:value pair: '", field, "'");
                 continue;
             }
-            const std::string_view label = field.substr(0, colon);
-            std::string_view value = field.substr(colon + 1);
-            // "temp: 21.5": the value is the next field.
-            if (value.empty() && !fields.next(value)) {
-                report("no value after '", field, "'");
+            // Most values are read in the pass that finds where they end; the others are
+            // read as a field (after the duplicate test, as a duplicate's value is left unread).
+            double number = 0;
+            std::string_view value;
+            const bool short_number = fields.next_short_decimal(number);
+            if (!short_number && !fields.next(value)) {
+                report("no value after '", std::string_view(label.data(), label.size() + 1), "'");
                 break;
             }
             const std::uint64_t hash = SeenLabels::hash(label);
             if (seen_.contains(writer.labels(), hash, label)) {
                 continue;
             }
-            if (const std::optional<double> number = parse_decimal(value)) {
-                seen_.insert(hash, writer.size());
-                writer.add(label, *number);
-            } else {
-                report("could not read a number from '", value, "' (label '", label, "')");
+            if (!short_number) {
+                if (const std::optional<double> read = parse_decimal(value)) {
+                    number = *read;
+                } else {
+                    report("could not read a number from '", value, "' (label '", label, "')");
+                    continue;
+                }
             }
+            seen_.insert(hash, writer.size());
+            writer.add(label, number);
         }
     }
     return misfit;

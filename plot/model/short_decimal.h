@@ -17,9 +17,10 @@ inline constexpr std::array<double, 23> exact_powers_of_ten = {
 // way, both are exact doubles and the value is one correctly rounded product or quotient of them,
 // the very double from_chars reads (Clinger's fast path). False otherwise: the general reading
 // decides. Inline, as it runs for every value the plot reads.
-inline bool read_short_decimal(std::string_view s, double& value) {
-    const char* p = s.data();
-    const char* const end = p + s.size();
+// Reads such a number at the start of [first, last): where it ends, or null.
+inline const char* read_short_decimal(const char* first, const char* last, double& value) {
+    const char* p = first;
+    const char* const end = last;
     bool negative = false;
     if (p != end && (*p == '+' || *p == '-')) {
         negative = *p == '-';
@@ -29,13 +30,13 @@ inline bool read_short_decimal(std::string_view s, double& value) {
     std::ptrdiff_t digits = 0;
     long long exponent = 0;
     const auto take_digits = [&] {
-        const char* const first = p;
+        const char* const run = p;
         for (unsigned digit = 0; p != end && (digit = static_cast<unsigned char>(*p) - '0') <= 9;
              ++p) {
             mantissa = mantissa * 10 + digit;
         }
-        digits += p - first;
-        return p - first;
+        digits += p - run;
+        return p - run;
     };
     take_digits();
     if (p != end && *p == '.') {
@@ -43,7 +44,7 @@ inline bool read_short_decimal(std::string_view s, double& value) {
         exponent = -take_digits();
     }
     if (digits == 0 || digits > 19) {
-        return false;
+        return nullptr;
     }
     if (p != end && (*p == 'e' || *p == 'E')) {
         ++p;
@@ -52,19 +53,19 @@ inline bool read_short_decimal(std::string_view s, double& value) {
             negative_exponent = *p == '-';
             ++p;
         }
-        const char* const first = p;
+        const char* const exponent_first = p;
         int written = 0;
-        for (; p != end && (*p >= '0' && *p <= '9') && p - first < 3; ++p) {
+        for (; p != end && (*p >= '0' && *p <= '9') && p - exponent_first < 3; ++p) {
             written = written * 10 + (*p - '0');
         }
-        if (p == first) {
-            return false;
+        if (p == exponent_first) {
+            return nullptr;
         }
         exponent += negative_exponent ? -written : written;
     }
     constexpr std::uint64_t exact_integers = std::uint64_t{1} << 53;
-    if (p != end || mantissa > exact_integers || exponent < -22 || exponent > 22) {
-        return false;
+    if (mantissa > exact_integers || exponent < -22 || exponent > 22) {
+        return nullptr;
     }
     const double integer = static_cast<double>(mantissa);
     value = exponent < 0 ? integer / exact_powers_of_ten[static_cast<std::size_t>(-exponent)]
@@ -72,7 +73,13 @@ inline bool read_short_decimal(std::string_view s, double& value) {
     if (negative) {
         value = -value;
     }
-    return true;
+    return p;
+}
+
+// Reads the whole of `s` as such a number.
+inline bool read_short_decimal(std::string_view s, double& value) {
+    const char* const last = s.data() + s.size();
+    return read_short_decimal(s.data(), last, value) == last;
 }
 
 }  // namespace vantrel
