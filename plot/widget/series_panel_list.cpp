@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -151,27 +152,52 @@ void SeriesPanelList::show_panel(Row& row, std::size_t panel) {
     row.label->set_full_text(shown.label);
     row.entry->setAccessibleName(QStringLiteral("Scale of %1").arg(shown.label));
     row.entry->setText(shown.text);
+    // Heard as it is seen: the label alone would not say that its series is hidden.
+    row.label->setAccessibleName(shown.hidden ? QStringLiteral("%1 (hidden)").arg(shown.label)
+                                              : shown.label);
     QFont font = row.label->font();
     font.setStrikeOut(shown.hidden);
     row.label->setFont(font);
-    // The greyed text of a disabled label, while the label itself still takes clicks.
-    row.label->setForegroundRole(shown.hidden ? QPalette::PlaceholderText : QPalette::WindowText);
+    show_focus(*row.label, shown.hidden);
+}
+
+void SeriesPanelList::show_focus(ElidedLabel& label, bool hidden) {
+    // A label reached by Tab is marked as a selected item is; a hidden one has the greyed text
+    // of a disabled label, while the label itself still takes clicks and keys.
+    const bool focused = label.hasFocus();
+    label.setAutoFillBackground(focused);
+    label.setBackgroundRole(QPalette::Highlight);
+    label.setForegroundRole(focused  ? QPalette::HighlightedText
+                            : hidden ? QPalette::PlaceholderText
+                                     : QPalette::WindowText);
 }
 
 bool SeriesPanelList::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    const bool clicked = event->type() == QEvent::MouseButtonRelease &&
+                         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    // Space on a label reached by Tab does what a click does, once however long it is held.
+    const bool pressed = event->type() == QEvent::KeyPress &&
+                         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
+                         static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier;
+    if (clicked || pressed) {
         for (const Row& row : rows_) {
             if (row.label == watched && row.panel < panels_.size()) {
-                emit label_clicked(panels_[row.panel].series);
+                if (!pressed || !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+                    emit label_clicked(panels_[row.panel].series);
                 return true;
             }
         }
     }
-    // An entry reached by the keyboard comes wholly into view.
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        for (const Row& row : rows_) {
+            if (row.label == watched && row.panel < panels_.size())
+                show_focus(*row.label, panels_[row.panel].hidden);
+        }
+    }
+    // An entry or a label reached by the keyboard comes wholly into view.
     if (event->type() == QEvent::FocusIn) {
         for (const Row& row : rows_) {
-            if (row.entry == watched && row.panel != none) {
+            if ((row.entry == watched || row.label == watched) && row.panel != none) {
                 scroll_to(row.panel);
                 break;
             }
@@ -195,6 +221,8 @@ void SeriesPanelList::add_row() {
     layout->setContentsMargins(0, 0, 0, 0);
     auto* label = new ElidedLabel(frame);
     label->setCursor(Qt::PointingHandCursor);
+    // Reached by Tab, and Space hides or shows its series; a click does not move the focus.
+    label->setFocusPolicy(Qt::TabFocus);
     label->installEventFilter(this);
     layout->addWidget(label, 1);
     QLineEdit* entry = make_narrow_entry(QString(), frame);

@@ -16,9 +16,10 @@ class ElidedLabel;
 
 // The series' panels of the side panel, one row each (the label, then the scale entry), in
 // series order, scrolling when they do not fit. A hidden series' label is struck through and
-// greyed; a click on a label asks to hide or show its series. Only the rows in view are widgets: a
-// row that scrolls out is reused for one that scrolls in, and each entry's text is kept meanwhile.
-// So thousands of series cost a screenful of widgets.
+// greyed; a click on a label, or Space on a label reached by Tab, asks to hide or show its
+// series. Only the rows in view are widgets: a row that scrolls out is reused for one that
+// scrolls in, and each entry's text is kept meanwhile. So thousands of series cost a screenful
+// of widgets.
 class SeriesPanelList : public QAbstractScrollArea {
     Q_OBJECT
   public:
@@ -45,7 +46,7 @@ class SeriesPanelList : public QAbstractScrollArea {
   signals:
     // Return in any panel's entry.
     void return_pressed();
-    // A click on the label of series `id`.
+    // A click on the label of series `id`, or Space on it.
     void label_clicked(SeriesId id);
 
   protected:
@@ -64,6 +65,7 @@ class SeriesPanelList : public QAbstractScrollArea {
 
     void add_row();
     void show_panel(Row& row, std::size_t panel);
+    static void show_focus(ElidedLabel& label, bool hidden);
 
     struct Panel {
         SeriesId series;

@@ -1,5 +1,6 @@
 // The user's view of the plot window, driven by real mouse and key events: the wheel, a drag and
-// a double click on the canvas, the range bar, and clicks on the series' labels.
+// a double click on the canvas, the range bar, and clicks on and keys for the series' labels.
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -130,6 +131,7 @@ class PlotViewTest : public QObject {
     void fixedRangeHoldsUntilDoubleClick();
     void badBoundsAreReported();
     void clickOnALabelHidesAndShowsItsSeries();
+    void keyboardHidesAndShowsASeries();
     void pausedPlotZoomsAndHidesWhatItShows();
 };
 
@@ -348,6 +350,41 @@ void PlotViewTest::clickOnALabelHidesAndShowsItsSeries() {
     QVERIFY(!label_of(plot, 0)->font().strikeOut());
     QTRY_VERIFY(pixels_near(picture_of(canvas), first_colour) > 100);
     QCOMPARE(fixture.min(), -10.0);
+}
+
+// Without a mouse: Tab from a's scale entry reaches b's label, Space hides b and Space again
+// shows it; a screen reader hears the label say so.
+void PlotViewTest::keyboardHidesAndShowsASeries() {
+    ShownPlot fixture;
+    fixture.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&fixture.window));
+    Plot& plot = fixture.plot;
+    const auto name_of = [](QWidget* widget) {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+    };
+    auto* list = plot.findChild<vantrel::SeriesPanelList*>();
+    QLineEdit* a_entry = list->scroll_to(0);
+    a_entry->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), a_entry);
+    QTest::keyClick(a_entry, Qt::Key_Tab);
+    vantrel::ElidedLabel* b = label_of(plot, 1);
+    QTRY_COMPARE(QApplication::focusWidget(), b);
+    QCOMPARE(name_of(b), QString("b"));
+
+    QTest::keyClick(b, Qt::Key_Space);
+    QVERIFY(plot.model().table().series()[1].hidden);
+    QVERIFY(!plot.model().table().series()[0].hidden);
+    QVERIFY(label_of(plot, 1)->font().strikeOut());
+    QCOMPARE(name_of(label_of(plot, 1)), QString("b (hidden)"));
+    QCOMPARE(QApplication::focusWidget(), label_of(plot, 1));
+
+    QTest::keyClick(label_of(plot, 1), Qt::Key_Space);
+    QVERIFY(!plot.model().table().series()[1].hidden);
+    QVERIFY(!label_of(plot, 1)->font().strikeOut());
+    QCOMPARE(name_of(label_of(plot, 1)), QString("b"));
+    // Shift+Tab goes back to a's entry, past no other label.
+    QTest::keyClick(label_of(plot, 1), Qt::Key_Backtab);
+    QTRY_COMPARE(QApplication::focusWidget(), a_entry);
 }
 
 void PlotViewTest::pausedPlotZoomsAndHidesWhatItShows() {
