@@ -5,10 +5,9 @@
 namespace vantrel {
 namespace {
 
-// Bits from..to of a word, both included.
+// The bits of rows from..to (both within one word, from <= to) in that word.
 std::uint64_t bits_between(int from, int to) {
-    const std::uint64_t up_to = to == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (to + 1)) - 1;
-    return up_to & ~((std::uint64_t{1} << from) - 1);
+    return (~std::uint64_t{0} << (from & 63)) & (~std::uint64_t{0} >> (63 - (to & 63)));
 }
 
 }  // namespace
@@ -18,6 +17,53 @@ void CoveredPixels::reset(int width, int height) {
     height_ = std::max(height, 0);
     words_ = (static_cast<std::size_t>(height_) + 63) / 64;
     bits_.assign(words_ * static_cast<std::size_t>(width_), 0);
+}
+
+// A word at a time: a curve's run in a column is a few rows, most often within one word.
+inline bool CoveredPixels::column_covers(int x, int first, int last) const {
+    first = std::max(first, 0);
+    last = std::min(last, height_ - 1);
+    if (first > last) {
+        return true;
+    }
+    const std::uint64_t* column = bits_.data() + static_cast<std::size_t>(x) * words_;
+    const int first_word = first >> 6;
+    const int last_word = last >> 6;
+    if (first_word == last_word) {
+        const std::uint64_t wanted = bits_between(first, last);
+        return (column[first_word] & wanted) == wanted;
+    }
+    const std::uint64_t head = bits_between(first, 63);
+    const std::uint64_t tail = bits_between(0, last);
+    if ((column[first_word] & head) != head || (column[last_word] & tail) != tail) {
+        return false;
+    }
+    for (int w = first_word + 1; w < last_word; ++w) {
+        if (column[w] != ~std::uint64_t{0}) {
+            return false;
+        }
+    }
+    return true;
+}
+
+inline void CoveredPixels::cover_column(int x, int first, int last) {
+    first = std::max(first, 0);
+    last = std::min(last, height_ - 1);
+    if (first > last) {
+        return;
+    }
+    std::uint64_t* column = bits_.data() + static_cast<std::size_t>(x) * words_;
+    const int first_word = first >> 6;
+    const int last_word = last >> 6;
+    if (first_word == last_word) {
+        column[first_word] |= bits_between(first, last);
+        return;
+    }
+    column[first_word] |= bits_between(first, 63);
+    for (int w = first_word + 1; w < last_word; ++w) {
+        column[w] = ~std::uint64_t{0};
+    }
+    column[last_word] |= bits_between(0, last);
 }
 
 bool CoveredPixels::covers(int left, int top, int right, int bottom) const {
@@ -57,33 +103,6 @@ void CoveredPixels::cover(std::span<const ColumnRun> runs, ColumnSpan columns) {
     for (int x = first; x <= last; ++x) {
         cover_column(x, runs[static_cast<std::size_t>(x)].first,
                      runs[static_cast<std::size_t>(x)].last);
-    }
-}
-
-bool CoveredPixels::column_covers(int x, int first, int last) const {
-    first = std::max(first, 0);
-    last = std::min(last, height_ - 1);
-    if (first > last) {
-        return true;
-    }
-    const std::uint64_t* column = bits_.data() + static_cast<std::size_t>(x) * words_;
-    for (int w = first / 64; w <= last / 64; ++w) {
-        const std::uint64_t wanted =
-            bits_between(w == first / 64 ? first % 64 : 0, w == last / 64 ? last % 64 : 63);
-        if ((column[w] & wanted) != wanted) {
-            return false;
-        }
-    }
-    return true;
-}
-
-void CoveredPixels::cover_column(int x, int first, int last) {
-    first = std::max(first, 0);
-    last = std::min(last, height_ - 1);
-    std::uint64_t* column = bits_.data() + static_cast<std::size_t>(x) * words_;
-    for (int w = first / 64; w <= last / 64 && first <= last; ++w) {
-        column[w] |=
-            bits_between(w == first / 64 ? first % 64 : 0, w == last / 64 ? last % 64 : 63);
     }
 }
 
