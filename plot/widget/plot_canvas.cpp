@@ -291,20 +291,31 @@ void PlotCanvas::find_seen(qreal ratio, int curve_width, qreal text_top, int mos
             }
             case CanvasItem::Kind::text: {
                 const bool tag = item.anchor == CanvasItem::Anchor::east;
-                const std::optional<QSizeF> most =
-                    texts_.most_size(item.text, tag ? most_tag_width : 0);
-                if (!tag || !most) {
+                const int most_width = tag ? most_tag_width : 0;
+                const Point& at = item.points.front();
+                // A text laid out in an earlier frame has a picture of a known size: the
+                // exact box where it goes, which the curves above can cover. Otherwise a tag
+                // ends at its anchor, as wide as it may be.
+                qreal left = 0;
+                QSize size;
+                if (const std::optional<QSizeF> laid_out =
+                        texts_.laid_out_size(item.text, most_width)) {
+                    left = tag ? at.x - laid_out->width() : at.x;
+                    size = (*laid_out * ratio).toSize() + QSize(2, 2);
+                } else if (const std::optional<QSizeF> most =
+                               tag ? texts_.most_size(item.text, most_width) : std::nullopt) {
+                    left = at.x - most->width();
+                    size = (*most * ratio).toSize() + QSize(2, 2);
+                } else {
                     seen_[i] = 1;
                     break;
                 }
-                // The picture ends at the anchor, two device pixels wider than the text and as
-                // much taller; a pixel more on each side for where a painter rounds it to.
-                const Point& at = item.points.front();
-                const int left = column_of((at.x - most->width()) * ratio) - 1;
-                const int top = column_of((at.y + text_top) * ratio) - 1;
-                const int right = column_of(at.x * ratio) + 3;
-                const int bottom = column_of((at.y + text_top + most->height()) * ratio) + 3;
-                seen_[i] = !covered_.covers(left, top, right, bottom);
+                // A pixel more on each side for where a painter rounds the picture's place to.
+                const int first_column = column_of(left * ratio) - 1;
+                const int first_row = column_of((at.y + text_top) * ratio) - 1;
+                seen_[i] =
+                    !covered_.covers(first_column, first_row, first_column + size.width() + 2,
+                                     first_row + size.height() + 2);
                 break;
             }
             case CanvasItem::Kind::curve: {

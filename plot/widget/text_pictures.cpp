@@ -84,6 +84,15 @@ std::optional<QSizeF> TextPictures::most_size(const std::string& text, int most_
     return QSizeF(most_width + 1, QFontMetricsF(font_).lineSpacing() + 1);
 }
 
+std::optional<QSizeF> TextPictures::laid_out_size(const std::string& text, int most_width) {
+    const auto at = layouts_.find(std::to_string(most_width) + '\n' + text);
+    if (at == layouts_.end()) {
+        return std::nullopt;
+    }
+    at->second.frame = frame_;
+    return at->second.size;
+}
+
 const TextPictures::Layout& TextPictures::layout(std::string key, const std::string& text,
                                                  int most_width) {
     auto [at, added] = layouts_.try_emplace(std::move(key));

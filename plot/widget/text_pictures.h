@@ -41,6 +41,11 @@ class TextPictures {
     // printable ASCII cut to a width. None for other texts.
     std::optional<QSizeF> most_size(const std::string& text, int most_width) const;
 
+    // The size of the picture of `text` cut to `most_width`, leaving out the two device pixels a
+    // picture has beyond its text, when the text has been laid out already: its layout is then
+    // kept for this frame too, as if its picture had been asked for. None for other texts.
+    std::optional<QSizeF> laid_out_size(const std::string& text, int most_width);
+
     // Drops what this frame did not ask for.
     void end_frame();
 
