@@ -69,8 +69,30 @@ inline void CoveredPixels::cover_column(int x, int first, int last) {
 bool CoveredPixels::covers(int left, int top, int right, int bottom) const {
     left = std::max(left, 0);
     right = std::min(right, width_ - 1);
-    for (int x = left; x <= right; ++x) {
-        if (!column_covers(x, top, bottom)) {
+    top = std::max(top, 0);
+    bottom = std::min(bottom, height_ - 1);
+    if (left > right || top > bottom) {
+        return true;
+    }
+    // Every column asks for the same rows: the same words and masks.
+    const int first_word = top >> 6;
+    const int last_word = bottom >> 6;
+    const std::uint64_t head = bits_between(top, first_word == last_word ? bottom : 63);
+    const std::uint64_t tail = bits_between(0, bottom);
+    const std::uint64_t* column = bits_.data() + static_cast<std::size_t>(left) * words_;
+    for (int x = left; x <= right; ++x, column += words_) {
+        if ((column[first_word] & head) != head) {
+            return false;
+        }
+        if (first_word == last_word) {
+            continue;
+        }
+        for (int w = first_word + 1; w < last_word; ++w) {
+            if (column[w] != ~std::uint64_t{0}) {
+                return false;
+            }
+        }
+        if ((column[last_word] & tail) != tail) {
             return false;
         }
     }

@@ -87,9 +87,13 @@ void Tracer::add_flat(Point a, Point b, double half) {
     const double slope = (b.y - a.y) / (b.x - a.x);
     const int first = std::max(ceil_int(a.x - 0.5), 0);
     const int last = std::min(floor_int(b.x - 0.5), width_ - 1);
+    // `half` is at least half a pixel (the line's width is one or more, measured along the
+    // minor axis), so every column gets a row or more: no run is empty.
     for (int x = first; x <= last; ++x) {
         const double centre = a.y + (x + 0.5 - a.x) * slope;
-        cover(x, ceil_int(centre - half - 0.5), ceil_int(centre + half - 0.5) - 1);
+        ColumnRun& run = runs_[x];
+        run.first = std::min(run.first, ceil_int(centre - half - 0.5));
+        run.last = std::max(run.last, ceil_int(centre + half - 0.5) - 1);
     }
 }
 
@@ -140,10 +144,11 @@ void Tracer::add_steep(Point a, Point b, double half) {
 
 }  // namespace
 
-ColumnSpan trace_curve(const std::vector<Point>& points, int line_width, int width, int height,
-                       ColumnRun* runs) {
-    if (width <= 0 || height <= 0 || points.size() < 2) {
-        return {};
+void trace_segments(const std::vector<Point>& points, std::size_t first_point,
+                    std::size_t end_point, int line_width, int width, int height, ColumnRun* runs) {
+    end_point = std::min(end_point, points.size());
+    if (width <= 0 || height <= 0) {
+        return;
     }
     Tracer tracer(width, height, runs);
     const double margin = line_width + 1;
@@ -152,7 +157,7 @@ ColumnSpan trace_curve(const std::vector<Point>& points, int line_width, int wid
     const auto inside = [&](const Point& p) {
         return p.x >= x_lo && p.x <= x_hi && p.y >= y_lo && p.y <= y_hi;
     };
-    for (std::size_t i = 1; i < points.size(); ++i) {
+    for (std::size_t i = std::max<std::size_t>(first_point, 1); i < end_point; ++i) {
         Point a = points[i - 1];
         Point b = points[i];
         const double dx = b.x - a.x;
@@ -177,6 +182,15 @@ ColumnSpan trace_curve(const std::vector<Point>& points, int line_width, int wid
             tracer.add_flat(a, b, line_width * length / (2 * std::abs(dx)));
         }
     }
+}
+
+ColumnSpan trace_curve(const std::vector<Point>& points, int line_width, int width, int height,
+                       ColumnRun* runs) {
+    if (width <= 0 || height <= 0 || points.size() < 2) {
+        return {};
+    }
+    trace_segments(points, 1, points.size(), line_width, width, height, runs);
+    const double margin = line_width + 1;
     const auto [lowest, highest] = std::minmax_element(
         points.begin(), points.end(), [](const Point& a, const Point& b) { return a.x < b.x; });
     const auto column = [&](double x) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <climits>
+#include <cstddef>
 #include <vector>
 
 #include "model/canvas_items.h"
@@ -31,5 +32,10 @@ struct ColumnSpan {
 // runs can be in.
 ColumnSpan trace_curve(const std::vector<Point>& points, int line_width, int width, int height,
                        ColumnRun* runs);
+
+// What trace_curve does for the segments that end at points first_point to end_point - 1 only
+// (the segment from point i - 1 to point i for each such i).
+void trace_segments(const std::vector<Point>& points, std::size_t first_point,
+                    std::size_t end_point, int line_width, int width, int height, ColumnRun* runs);
 
 }  // namespace vantrel

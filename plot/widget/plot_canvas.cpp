@@ -271,8 +271,6 @@ void PlotCanvas::find_seen(qreal ratio, int curve_width, qreal text_top, int mos
     traced_.clear();
     covered_.reset(raster_width, raster_height);
     const auto width = static_cast<std::size_t>(raster_width);
-    // Caps and the band across a steep segment reach this far beyond a curve's points.
-    const int curve_reach = curve_width + 2;
     for (std::size_t i = stacked.size(); i-- > 0;) {
         const CanvasItem& item = stacked[i].second;
         if (item.points.empty()) {
@@ -323,13 +321,8 @@ void PlotCanvas::find_seen(qreal ratio, int curve_width, qreal text_top, int mos
                 if (points.size() < 2) {
                     break;
                 }
-                const auto [lowest, highest] =
-                    std::minmax_element(points.begin(), points.end(),
-                                        [](const Point& a, const Point& b) { return a.y < b.y; });
-                if (covered_.covers(column_of(points.front().x) - curve_reach,
-                                    column_of(lowest->y) - curve_reach,
-                                    column_of(points.back().x) + curve_reach,
-                                    column_of(highest->y) + curve_reach)) {
+                if (covered_curve_.covers(covered_, points, curve_width, raster_width,
+                                          raster_height)) {
                     break;
                 }
                 const bool kept = traced_.size() + width <= most_traced_runs;
@@ -344,12 +337,6 @@ void PlotCanvas::find_seen(qreal ratio, int curve_width, qreal text_top, int mos
                 const std::span<ColumnRun> trace = std::span<ColumnRun>(runs).subspan(start, width);
                 const ColumnSpan columns =
                     trace_curve(points, curve_width, raster_width, raster_height, trace.data());
-                if (covered_.covers(trace, columns)) {
-                    if (kept) {
-                        traced_.resize(start);
-                    }
-                    break;
-                }
                 seen_[i] = 1;
                 covered_.cover(trace, columns);
                 if (kept) {

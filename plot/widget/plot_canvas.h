@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/canvas_items.h"
+#include "render/covered_curve.h"
 #include "render/covered_pixels.h"
 #include "render/curve_layer.h"
 #include "widget/read_out_view.h"
@@ -79,6 +80,7 @@ class PlotCanvas : public QWidget {
     std::vector<std::size_t> trace_of_;      // per stacked item: where its trace starts, or none
     std::vector<ColumnSpan> trace_columns_;  // per stacked item: the columns of its trace
     std::vector<ColumnRun> trace_scratch_;   // a trace not kept
+    CoveredCurve covered_curve_;             // whether a curve is hidden, without all its trace
     std::optional<ReadOutView> read_out_;
     std::optional<double> drag_row_;  // where a drag with the left button last was
 };
