@@ -23,12 +23,13 @@ void print_line(std::ostream& stream, std::string_view line) {
 }
 
 void print_lines(std::ostream& stream, std::string_view text) {
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        print_line(stream, text.substr(0, end));
-        if (end == std::string_view::npos) break;
-        text.remove_prefix(end + 1);
-    }
+    if (text.empty()) return;
+    // All in one piece, under the one lock and with one flush: a plot tick may print tens of
+    // thousands of lines at once, which one by one would cost a write to the terminal each.
+    std::lock_guard lock(output_mutex());
+    stream.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (text.back() != '\n') stream.put('\n');
+    stream.flush();
 }
 
 }  // namespace vantrel

@@ -9,8 +9,8 @@ namespace vantrel {
 // every thread goes through here, so two lines never interleave mid-line.
 void print_line(std::ostream& stream, std::string_view line);
 
-// Writes each line of `text` (lines end in '\n'; an unended last line counts as one) through
-// print_line.
+// Writes the lines of `text` (lines end in '\n'; an unended last line counts as one and gets
+// its newline) in one piece, as print_line writes one.
 void print_lines(std::ostream& stream, std::string_view text);
 
 }  // namespace vantrel

@@ -73,6 +73,27 @@ const CanvasItem& CanvasItems::operator[](ItemId id) const {
     return it->second;
 }
 
+CanvasItem& CanvasItems::at_from(ItemId id, std::size_t& from) {
+    // Galloping ahead of `from`, so that the next item costs a step and a far one a few.
+    std::size_t low = from;
+    if (low >= items_.size() || items_[low].first > id) {
+        low = 0;
+    }
+    std::size_t high = low;
+    for (std::size_t step = 1; high < items_.size() && items_[high].first < id; step *= 2) {
+        low = high;
+        high = std::min(items_.size(), high + step);
+    }
+    const auto it = std::lower_bound(items_.begin() + static_cast<std::ptrdiff_t>(low),
+                                     items_.begin() + static_cast<std::ptrdiff_t>(high), id,
+                                     [](const auto& item, ItemId key) { return item.first < key; });
+    if (it == items_.end() || it->first != id) {
+        throw std::out_of_range("no canvas item " + std::to_string(id));
+    }
+    from = static_cast<std::size_t>(it - items_.begin());
+    return it->second;
+}
+
 bool CanvasItems::contains(ItemId id) const {
     return find(id) != items_.end();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -45,6 +46,11 @@ class CanvasItems {
     void remove(std::vector<ItemId> ids);
     CanvasItem& operator[](ItemId id);
     const CanvasItem& operator[](ItemId id) const;
+    // Item `id`, looked for from stacking position `from` on, which becomes its position: a walk
+    // over thousands of items in id order finds each one next to the last.
+    CanvasItem& at_from(ItemId id, std::size_t& from);
+    // Room for `count` items in all, so that adding them moves none.
+    void reserve(std::size_t count) { items_.reserve(count); }
     bool contains(ItemId id) const;
 
     // Bottom to top.

@@ -13,9 +13,9 @@ std::size_t blocks_for(std::size_t length, std::size_t block) {
 }  // namespace
 
 HistoryRing::HistoryRing(std::size_t length)
-    : samples_(length, 0.0), tree_(2 * blocks_for(length, block)) {
-    build_tree();
-}
+    : samples_(length, 0.0),
+      // All zeros, so every block's extremes are too; the empty history's are the empty set's.
+      tree_(2 * blocks_for(length, block), length > 0 ? Extremes{0, 0} : Extremes{}) {}
 
 HistoryRing::HistoryRing(const HistoryRing& from, std::size_t length)
     : samples_(length, 0.0), tree_(2 * blocks_for(length, block)) {

@@ -1,7 +1,6 @@
 #include "model/hue_to_hex.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace vantrel {
 
@@ -34,9 +33,14 @@ std::string hue_to_hex(double hue) {
         default:
             break;
     }
-    char text[8];
-    std::snprintf(text, sizeof text, "#%02x%02x%02x", static_cast<unsigned>(r * 255.0),
-                  static_cast<unsigned>(g * 255.0), static_cast<unsigned>(b * 255.0));
+    // Written digit by digit: a recolour formats one colour per series, tens of thousands.
+    constexpr char digits[] = "0123456789abcdef";
+    std::string text = "#";
+    for (const double channel : {r, g, b}) {
+        const auto byte = static_cast<unsigned>(channel * 255.0);
+        text += digits[byte / 16 % 16];
+        text += digits[byte % 16];
+    }
     return text;
 }
 

@@ -47,6 +47,7 @@ TickResult PlotModel::take(const PlotData& data, std::ostream& out) {
         items_.remove(std::move(ids));
     }
     // The series added come last.
+    items_.reserve(items_.stacked().size() + 2 * change.added);
     for (std::size_t i = table_.size() - change.added; i < table_.size(); ++i) {
         Series& series = table_.series()[i];
         series.curve = items_.add(curve_item());
@@ -191,15 +192,18 @@ bool PlotModel::rebuild_grid(std::ostream& out) {
 
 void PlotModel::place_curves() {
     const ValueRange& shown = range();
+    // The series' items are stacked in series order.
+    std::size_t at = 0;
     for (Series& series : table_.series()) {
-        CanvasItem& curve = items_[series.curve];
+        CanvasItem& curve = items_.at_from(series.curve, at);
+        CanvasItem& name_tag = items_.at_from(series.name_tag, at);
         if (series.hidden) {
             curve.points.clear();
-            items_[series.name_tag].points.clear();
+            name_tag.points.clear();
             continue;
         }
         curve_points(series.history, series.scale, shown, w_, h_, series.columns, curve.points);
-        items_[series.name_tag].points = {
+        name_tag.points = {
             {w_ + textoffset.x,
              disp(scaled(series.history.newest(), series.scale), shown, h_) + textoffset.y}};
     }
@@ -211,9 +215,10 @@ void PlotModel::place_held(const ShownHistory* held_or_none, std::ostream& out) 
     const ShownHistory& held = held_or_none != nullptr ? *held_or_none : none;
     // Both are in series order, and series made since drawing stopped come last.
     std::size_t next = 0;
+    std::size_t at = 0;
     for (Series& series : table_.series()) {
-        CanvasItem& curve = items_[series.curve];
-        CanvasItem& name_tag = items_[series.name_tag];
+        CanvasItem& curve = items_.at_from(series.curve, at);
+        CanvasItem& name_tag = items_.at_from(series.name_tag, at);
         if (series.hidden) {
             curve.points.clear();
             name_tag.points.clear();
@@ -251,11 +256,12 @@ void PlotModel::place_held(const ShownHistory* held_or_none, std::ostream& out) 
 void PlotModel::recolour() {
     const std::size_t m = table_.size();
     const double spacing = 1.0 / static_cast<double>(m);
+    std::size_t at = 0;
     for (std::size_t i = 0; i < m; ++i) {
         const std::string colour = hue_to_hex(static_cast<double>(i) * spacing);
         const Series& series = table_.series()[i];
-        items_[series.curve].colour = colour;
-        items_[series.name_tag].colour = colour;
+        items_.at_from(series.curve, at).colour = colour;
+        items_.at_from(series.name_tag, at).colour = colour;
     }
 }
 

@@ -5,8 +5,7 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
-#include <unordered_map>
-#include <unordered_set>
+#include <string>
 
 #include "model/parse_number.h"
 #include "model/physical_memory.h"
@@ -31,67 +30,72 @@ TableChange SeriesTable::update(const PlotData& data, std::ostream& out) {
         return true;
     };
     // The common tick: the same labels in the same order as last time.
-    if (!same_labels()) {
-        remove_missing(data, change, out);
-        add_new(data, change, out);
-    }
     if (same_labels()) {
         for (std::size_t i = 0; i < series_.size(); ++i) {
             series_[i].history.push(data.values[i]);
         }
     } else {
-        std::unordered_map<std::string_view, double> value_of;
-        for (std::size_t i = 0; i < data.labels.size(); ++i) {
-            value_of.emplace(data.labels[i], data.values[i]);
-        }
+        index_.build(data.labels);
+        remove_missing(change, out);
+        add_new(data, change, out);
         for (Series& series : series_) {
-            series.history.push(value_of.at(series.label));
+            series.history.push(data.values[*index_.find(series.label)]);
         }
     }
     change.sampled = true;
     return change;
 }
 
-void SeriesTable::remove_missing(const PlotData& data, TableChange& change, std::ostream& out) {
-    const std::unordered_set<std::string_view> wanted(data.labels.begin(), data.labels.end());
-    change.removed =
-        series_.remove_if([&](const Series& series) { return !wanted.contains(series.label); });
+void SeriesTable::remove_missing(TableChange& change, std::ostream& out) {
+    change.removed = series_.remove_if(
+        [&](const Series& series) { return !index_.find(series.label).has_value(); });
+    std::string lines;
     for (auto it = change.removed.rbegin(); it != change.removed.rend(); ++it) {
-        out << "removed series: " << it->label << std::endl;
+        lines.append("removed series: ").append(it->label).push_back('\n');
     }
+    out << lines;
 }
 
 void SeriesTable::add_new(const PlotData& data, TableChange& change, std::ostream& out) {
-    // The views into the labels must outlive the list's growth below: no reallocation may move
-    // them.
-    series_.reserve(series_.size() + data.labels.size());
-    std::unordered_set<std::string_view> known;
-    known.reserve(series_.size() + data.labels.size());
+    // Every series left has its label in the data: those labels are taken, and so is each one
+    // that comes again after its first line.
+    std::vector<char> taken(data.labels.size(), 0);
     for (const Series& series : series_) {
-        known.insert(series.label);
+        taken[*index_.find(series.label)] = 1;
     }
-    for (const std::string& label : data.labels) {
-        if (known.contains(label)) {
+    series_.reserve(series_.size() + data.labels.size());
+    // Tens of thousands of series may come at once: their lines go out in one piece.
+    std::string lines;
+    for (std::size_t i = 0; i < data.labels.size(); ++i) {
+        const std::string& label = data.labels[i];
+        if (taken[i] != 0 || *index_.find(label) != i) {
             continue;
         }
         if (!fits(series_.size() + 1, historylen_)) {
-            out << "cannot add series " << label << ": " << series_.size() + 1 << " histories of "
-                << historylen_ << " samples would pass half of this machine's memory" << std::endl;
+            lines.append("cannot add series ")
+                .append(label)
+                .append(": ")
+                .append(std::to_string(series_.size() + 1))
+                .append(" histories of ")
+                .append(std::to_string(historylen_))
+                .append(" samples would pass half of this machine's memory\n");
             continue;
         }
         try {
             HistoryRing history(historylen_);
-            const Series& added =
-                series_.add(label, std::move(history), saved_scales_.find(label).value_or(1.0));
-            known.insert(added.label);
+            series_.add(label, std::move(history), saved_scales_.find(label).value_or(1.0));
         } catch (const std::bad_alloc&) {
-            out << "cannot add series " << label << ": no memory for a history of " << historylen_
-                << " samples" << std::endl;
+            lines.append("cannot add series ")
+                .append(label)
+                .append(": no memory for a history of ")
+                .append(std::to_string(historylen_))
+                .append(" samples\n");
             continue;
         }
         ++change.added;
-        out << "added new series: " << label << std::endl;
+        lines.append("added new series: ").append(label).push_back('\n');
     }
+    out << lines;
 }
 
 void SeriesTable::set_history(std::string_view entry_text, std::ostream& out) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/history_ring.h"
+#include "model/label_index.h"
 #include "model/saved_scales.h"
 #include "model/series_list.h"
 #include "model/str_to_data.h"
@@ -59,13 +60,15 @@ class SeriesTable {
 
   private:
     bool fits(std::size_t series, std::size_t historylen) const;
-    void remove_missing(const PlotData& data, TableChange& change, std::ostream& out);
+    // Both use index_, built over the data's labels.
+    void remove_missing(TableChange& change, std::ostream& out);
     void add_new(const PlotData& data, TableChange& change, std::ostream& out);
 
     std::size_t memory_limit_;
     std::size_t historylen_ = initial_historylen;
     SeriesList series_;
     SavedScales saved_scales_;
+    LabelIndex index_;  // the data's labels when they differ from the series'; room kept
 };
 
 }  // namespace vantrel

@@ -44,7 +44,7 @@ class CallDiagnostics {
     CallDiagnostics() = default;
     CallDiagnostics(const CallDiagnostics&) = delete;
     CallDiagnostics& operator=(const CallDiagnostics&) = delete;
-    ~CallDiagnostics() { print_lines(std::cout, lines_.str()); }
+    ~CallDiagnostics() { print_lines(std::cout, lines_.view()); }
 
     std::ostream& stream() { return lines_; }
 

@@ -42,9 +42,7 @@ void SeriesPanelList::follow(const SeriesList& series) {
             panels.push_back(std::move(panels_[k++]));
             panels.back().hidden = one.hidden;
         } else {
-            panels.push_back({one.id, QString::fromStdString(one.label),
-                              QString::fromStdString(PlotModel::scale_text_of(one.scale)),
-                              one.hidden});
+            panels.push_back({one.id, one.label, one.scale, QString(), false, one.hidden});
         }
     }
     panels_ = std::move(panels);
@@ -97,7 +95,8 @@ std::vector<std::string> SeriesPanelList::entry_texts() const {
     std::vector<std::string> texts;
     texts.reserve(panels_.size());
     for (const Panel& panel : panels_) {
-        texts.push_back(panel.text.toStdString());
+        texts.push_back(panel.has_text ? panel.text.toStdString()
+                                       : PlotModel::scale_text_of(panel.scale));
     }
     return texts;
 }
@@ -148,13 +147,17 @@ void SeriesPanelList::show_panel(Row& row, std::size_t panel) {
     // Another series' sample until the next describe_latest() would mislead.
     if (row.panel != panel) row.label->setAccessibleDescription(QString());
     row.panel = panel;
-    const Panel& shown = panels_[panel];
-    row.label->set_full_text(shown.label);
-    row.entry->setAccessibleName(QStringLiteral("Scale of %1").arg(shown.label));
+    Panel& shown = panels_[panel];
+    if (!shown.has_text) {
+        shown.text = QString::fromStdString(PlotModel::scale_text_of(shown.scale));
+        shown.has_text = true;
+    }
+    const QString label = QString::fromStdString(shown.label);
+    row.label->set_full_text(label);
+    row.entry->setAccessibleName(QStringLiteral("Scale of %1").arg(label));
     row.entry->setText(shown.text);
     // Heard as it is seen: the label alone would not say that its series is hidden.
-    row.label->setAccessibleName(shown.hidden ? QStringLiteral("%1 (hidden)").arg(shown.label)
-                                              : shown.label);
+    row.label->setAccessibleName(shown.hidden ? QStringLiteral("%1 (hidden)").arg(label) : label);
     QFont font = row.label->font();
     font.setStrikeOut(shown.hidden);
     row.label->setFont(font);

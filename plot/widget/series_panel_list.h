@@ -67,10 +67,14 @@ class SeriesPanelList : public QAbstractScrollArea {
     void show_panel(Row& row, std::size_t panel);
     static void show_focus(ElidedLabel& label, bool hidden);
 
+    // A panel's texts are made when a row first shows it: tens of thousands of series may come
+    // at once, and only a screenful is seen.
     struct Panel {
         SeriesId series;
-        QString label;
-        QString text;  // what its entry holds
+        std::string label;
+        double scale;  // what its entry shows until a row has shown it
+        QString text;  // what its entry holds, once a row has shown it
+        bool has_text;
         bool hidden;
     };
 

@@ -66,6 +66,46 @@ TEST(PrintLine, LinesOfTwoThreadsStayWhole) {
     EXPECT_EQ(bs, lines_each);
 }
 
+// A plot tick's lines, printed as one text, meet the reader thread's lines only between lines.
+TEST(PrintLine, LinesOfATextStayWholeBesideAnotherThreads) {
+    CharacterBuffer buffer;
+    std::ostream stream(&buffer);
+    constexpr int texts = 300;
+    const std::string a_line = "Connecting to /dev/ttyACM0 at 115200 baud";
+    const std::string text = "added new series: a\nadded new series: b\nremoved series: c";
+    std::thread a([&] {
+        for (int i = 0; i < 3 * texts; ++i)
+            print_line(stream, a_line);
+    });
+    std::thread b([&] {
+        for (int i = 0; i < texts; ++i)
+            print_lines(stream, text);
+    });
+    a.join();
+    b.join();
+
+    std::istringstream written(buffer.text());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(written, line);) {
+        lines.push_back(line);
+    }
+    int as = 0;
+    int bs = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] == a_line) {
+            ++as;
+            continue;
+        }
+        // The text's three lines, one after the other.
+        ASSERT_LE(i + 3, lines.size());
+        ASSERT_EQ(lines[i] + "\n" + lines[i + 1] + "\n" + lines[i + 2], text) << "at line " << i;
+        ++bs;
+        i += 2;
+    }
+    EXPECT_EQ(as, 3 * texts);
+    EXPECT_EQ(bs, texts);
+}
+
 TEST(PrintLine, PrintLinesWritesEachLineOfAText) {
     struct Case {
         std::string text;

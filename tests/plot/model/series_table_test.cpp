@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -179,6 +181,97 @@ TEST_F(SeriesTableTest, SeriesThatComesBackGetsItsSavedScale) {
     EXPECT_EQ(table.labels(), (std::vector<std::string>{"b", "a"}));
     EXPECT_EQ(table.scale(1), 2);
 }
+
+// What a message does to the series, done the slow way: each label looked for by a walk over
+// the others.
+class ReferenceTable {
+  public:
+    explicit ReferenceTable(std::size_t historylen) : historylen_(historylen) {}
+
+    void update(const PlotData& data, std::vector<std::string>& lines) {
+        std::vector<std::string> labels;
+        std::vector<double> values;
+        for (std::size_t i = 0; i < data.labels.size(); ++i) {
+            if (std::find(labels.begin(), labels.end(), data.labels[i]) == labels.end()) {
+                labels.push_back(data.labels[i]);
+                values.push_back(data.values[i]);
+            }
+        }
+        if (labels.empty()) return;
+        for (std::size_t i = labels_.size(); i-- > 0;) {
+            if (std::find(labels.begin(), labels.end(), labels_[i]) == labels.end()) {
+                lines.push_back("removed series: " + labels_[i]);
+                labels_.erase(labels_.begin() + static_cast<std::ptrdiff_t>(i));
+                rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
+        for (const std::string& label : labels) {
+            if (std::find(labels_.begin(), labels_.end(), label) == labels_.end()) {
+                labels_.push_back(label);
+                rows_.emplace_back(historylen_, 0.0);
+                lines.push_back("added new series: " + label);
+            }
+        }
+        for (std::size_t i = 0; i < labels_.size(); ++i) {
+            const auto at = std::find(labels.begin(), labels.end(), labels_[i]) - labels.begin();
+            rows_[i].erase(rows_[i].begin());
+            rows_[i].push_back(values[static_cast<std::size_t>(at)]);
+        }
+    }
+
+    const std::vector<std::string>& labels() const { return labels_; }
+    const std::vector<double>& row(std::size_t i) const { return rows_[i]; }
+
+  private:
+    std::size_t historylen_;
+    std::vector<std::string> labels_;
+    std::vector<std::vector<double>> rows_;
+};
+
+class SeriesTableMatching : public ::testing::TestWithParam<int> {};
+
+// Messages of labels from a pool, in any order, some twice, some left out, some empty: the table
+// keeps the series, their histories and their lines as the slow walk does.
+TEST_P(SeriesTableMatching, FollowsEveryMessageAsAWalkOverTheLabelsDoes) {
+    const int pool = GetParam();
+    std::mt19937 random(static_cast<unsigned>(pool));
+    std::vector<std::string> labels = {"", "a", "b", "a b", "temp sensor"};
+    for (int i = 0; static_cast<int>(labels.size()) < pool; ++i) {
+        labels.push_back("reg_" + std::to_string(i));
+    }
+    SeriesTable table;
+    std::ostringstream out;
+    table.set_history("4", out);
+    ReferenceTable reference(4);
+    for (int step = 0; step < 120; ++step) {
+        PlotData data;
+        // Mostly the last message again, as a device sends; now and then another set.
+        const int kind = static_cast<int>(random() % 4);
+        std::vector<std::string> chosen = kind == 0 ? std::vector<std::string>{} : labels;
+        std::shuffle(chosen.begin(), chosen.end(), random);
+        chosen.resize(kind == 0 ? 0 : random() % (chosen.size() + 1));
+        if (kind == 1 && !chosen.empty()) chosen.push_back(chosen[random() % chosen.size()]);
+        if (kind == 2) chosen = reference.labels();
+        for (const std::string& label : chosen) {
+            data.labels.push_back(label);
+            data.values.push_back(static_cast<double>(random() % 1000) / 8);
+        }
+        out.str("");
+        const TableChange change = table.update(data, out);
+        std::vector<std::string> expected_lines;
+        const std::size_t before = reference.labels().size();
+        reference.update(data, expected_lines);
+        ASSERT_EQ(lines_of(out), expected_lines) << "step " << step;
+        ASSERT_EQ(table.labels(), reference.labels()) << "step " << step;
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            ASSERT_EQ(row_of(table, i), reference.row(i)) << "step " << step << ", series " << i;
+        }
+        EXPECT_EQ(change.sampled, !data.labels.empty());
+        EXPECT_EQ(change.removed.size() + reference.labels().size(), before + change.added);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pools, SeriesTableMatching, ::testing::Values(6, 40, 600));
 
 }  // namespace
 }  // namespace vantrel

@@ -192,6 +192,7 @@ class PlotWidgetTest : public QObject {
     void scaleReturnAppliesEveryPanel();
     void historyEntryAppliesAndReportsButIsNeverRewritten();
     void returningSeriesShowsItsSavedScale();
+    void panelOutOfViewHoldsItsSavedScaleAsShown();
     void resizeRebuildsExactlyOneGrid();
     void canvasShowsCurvesTagsAndReadableGrid();
     void nameTagsShowMarkupAsText();
@@ -390,6 +391,26 @@ void PlotWidgetTest::returningSeriesShowsItsSavedScale() {
     tick(plot, "b: 1\na: 1");
     QCOMPARE(scale_entry(plot, "a")->text(), QString("1.23457"));
     QCOMPARE(plot.model().table().scale(1), 1.23456789);
+}
+
+// A series that comes back far down the list, its panel never scrolled to: Return in another
+// panel applies what its entry would show, the saved scale in six digits, as for any panel.
+void PlotWidgetTest::panelOutOfViewHoldsItsSavedScaleAsShown() {
+    ShownPlot fixture;
+    Plot& plot = fixture.plot;
+    tick(plot, "a: 1");
+    press_return(scale_entry(plot, "a"), "1.23456789");
+    std::string message;
+    for (int i = 0; i < 300; ++i) {
+        message += "s" + std::to_string(i) + ": 1\n";
+    }
+    tick(plot, message);
+    tick(plot, message + "a: 1");
+    const std::size_t before = fixture.out.text().size();
+    QTest::keyClick(panel_list(plot)->scroll_to(0), Qt::Key_Return);
+    QCOMPARE(plot.model().table().scale(300), QString::number(1.23456789, 'g', 6).toDouble());
+    QCOMPARE(lines_of(fixture.out.text().substr(before)).size(), 301);
+    QCOMPARE(scale_entry(plot, "a")->text(), QString::number(1.23456789, 'g', 6));
 }
 
 void PlotWidgetTest::resizeRebuildsExactlyOneGrid() {
