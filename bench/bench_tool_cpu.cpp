@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -34,10 +35,20 @@ namespace {
 
 constexpr double warm_up_s = 5;
 constexpr double measured_s = 20;
+// A window that did not carry its load gives a share of something else: one whose timer came
+// more than `late_s` late (the process, or the machine under it, did not run: a share of a
+// stall), or whose console showed fewer than `carried_share` of the records the rate sends in
+// it (a device starved of CPU, or a tool that fell behind: a share of an idle tool, down to the
+// timers' 0.5 %). Such a window is measured again, at most `attempts` times in all.
+constexpr double late_s = 1;
+constexpr double carried_share = 0.9;
+constexpr int attempts = 3;
 
 void wait_ms(double ms) {
     QEventLoop loop;
-    QTimer::singleShot(static_cast<int>(ms), &loop, &QEventLoop::quit);
+    // Precise: a coarse timer may come a twentieth of the time late, which the check of a late
+    // window would take for a stall.
+    QTimer::singleShot(static_cast<int>(ms), Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
@@ -102,6 +113,9 @@ struct Scenario {
 
 struct Outcome {
     double core_share = 0;
+    double cpu_s = 0;      // used by the tool in the window
+    double wall_s = 0;     // the window's length
+    bool carried = false;  // the window carried its load: see `late_s`
     long rss = 0;
     long records_sent = 0;
     long records_shown = 0;
@@ -163,13 +177,17 @@ Outcome measure(const std::string& simulator, const Scenario& scenario, bool boa
     wall.start();
     wait_ms(measured_s * 1000);
     Outcome outcome;
-    outcome.core_share =
-        (cpu_seconds() - cpu_before) / (static_cast<double>(wall.nsecsElapsed()) / 1e9);
+    outcome.cpu_s = cpu_seconds() - cpu_before;
+    outcome.wall_s = static_cast<double>(wall.nsecsElapsed()) / 1e9;
+    outcome.core_share = outcome.cpu_s / outcome.wall_s;
     outcome.rss = rss_kib();
     const long samples_taken = samples() - samples_before;
     // Each record is three lines and the empty line the tab leaves.
     outcome.records_shown = (static_cast<long>(console->content().line_count()) - lines_before) / 4;
     outcome.records_sent = static_cast<long>(scenario.rate * measured_s);
+    outcome.carried =
+        outcome.wall_s <= measured_s + late_s && static_cast<double>(outcome.records_shown) >=
+                                                     carried_share * scenario.rate * outcome.wall_s;
     if (scenario.numbered) {
         // The window's edges may fall a pass apart: a record in a hundred.
         outcome.every_record_shown =
@@ -224,17 +242,30 @@ int main(int argc, char* argv[]) {
             const char* form = board ? "board records" : "plain records";
             std::vector<double> shares;
             for (int run = 0; run < scenarios[i].runs; ++run) {
-                const Outcome o = measure(simulator, scenarios[i], board);
-                shares.push_back(o.core_share);
-                if (scenarios[i].numbered && board)
-                    every_record_shown = every_record_shown && o.every_record_shown;
-                if (scenarios[i].every_record && board)
-                    every_record_plotted = every_record_plotted && o.every_record_plotted;
+                Outcome o;
+                for (int attempt = 1;; ++attempt) {
+                    o = measure(simulator, scenarios[i], board);
+                    // A record missed counts, whether or not the window gives a figure.
+                    if (scenarios[i].numbered && board)
+                        every_record_shown = every_record_shown && o.every_record_shown;
+                    if (scenarios[i].every_record && board)
+                        every_record_plotted = every_record_plotted && o.every_record_plotted;
+                    if (o.carried) break;
+                    std::printf(
+                        "%s, %s: window not carried (%.1f s long, %ld records shown of about "
+                        "%.0f sent, CPU %.2f s)%s\n",
+                        scenarios[i].name, form, o.wall_s, o.records_shown,
+                        scenarios[i].rate * o.wall_s, o.cpu_s,
+                        attempt < attempts ? ", measured again" : ", no figure");
+                    if (attempt == attempts) break;
+                }
+                // No figure rather than one of a stall or an idle tool; a goal is then missed.
+                shares.push_back(o.carried ? o.core_share : std::nan(""));
                 std::printf(
-                    "%s, %s: CPU %.1f %% of one core, resident memory %.1f MB, records shown "
-                    "%ld of about %ld sent%s%s\n",
-                    scenarios[i].name, form, 100 * o.core_share, static_cast<double>(o.rss) / 1024,
-                    o.records_shown, o.records_sent,
+                    "%s, %s: CPU %.1f %% of one core (%.2f s in %.1f s), resident memory %.1f MB, "
+                    "records shown %ld of about %ld sent%s%s\n",
+                    scenarios[i].name, form, 100 * o.core_share, o.cpu_s, o.wall_s,
+                    static_cast<double>(o.rss) / 1024, o.records_shown, o.records_sent,
                     !scenarios[i].numbered ? ""
                     : o.every_record_shown ? ", each once and in order"
                                            : ", NOT each once and in order",
@@ -242,8 +273,13 @@ int main(int argc, char* argv[]) {
                     : o.every_record_plotted   ? ", every record plotted"
                                                : ", NOT every record plotted");
             }
-            std::sort(shares.begin(), shares.end());
-            const double median = shares[shares.size() / 2];
+            // A run without a figure leaves the scenario without one.
+            double median = std::nan("");
+            if (std::none_of(shares.begin(), shares.end(),
+                             [](double x) { return std::isnan(x); })) {
+                std::sort(shares.begin(), shares.end());
+                median = shares[shares.size() / 2];
+            }
             if (shares.size() > 1) {
                 std::printf("%s, %s: median CPU %.1f %% of one core\n", scenarios[i].name, form,
                             100 * median);
@@ -261,8 +297,8 @@ int main(int argc, char* argv[]) {
     std::printf("target d_10000_per_s_every_record_shown: %d (goal >= 1)\n",
                 every_record_shown ? 1 : 0);
     // Taking every record against sampling the latest, on the same load.
-    std::printf("target cpu_e_every_record_vs_d_ratio: %.2f (goal <= 2.5)\n",
-                share[3] > 0 ? share[4] / share[3] : 0.0);
+    // Without a figure of d (or of e) the ratio is none either, never a 0 that meets the goal.
+    std::printf("target cpu_e_every_record_vs_d_ratio: %.2f (goal <= 2.5)\n", share[4] / share[3]);
     std::printf("target e_10000_per_s_every_record_plotted: %d (goal >= 1)\n",
                 every_record_plotted ? 1 : 0);
     return 0;
