@@ -234,8 +234,11 @@ void PlotCanvas::render(QPainter& painter, const PixelRaster& raster, qreal rati
             }
             case CanvasItem::Kind::text: {
                 const bool tag = item.anchor == CanvasItem::Anchor::east;
-                const TextPictures::Picture& text = texts_.picture(
-                    item.text, item.colour, tag ? most_tag_width : 0, devicePixelRatioF());
+                const qreal text_ratio = devicePixelRatioF();
+                const TextPictures::Picture& text =
+                    text_of_[i] ? texts_.picture(*text_of_[i], item.colour, text_ratio)
+                                : texts_.picture(item.text, item.colour, tag ? most_tag_width : 0,
+                                                 text_ratio);
                 const qreal left = tag ? first.x() - text.advance : first.x();
                 composite(column_of(left * ratio) - 2,
                           column_of((left + text.advance) * ratio) + 2);
@@ -267,6 +270,7 @@ void PlotCanvas::find_seen(qreal ratio, int curve_width, qreal text_top, int mos
     const auto& stacked = items_.stacked();
     seen_.assign(stacked.size(), 0);
     trace_of_.assign(stacked.size(), no_trace);
+    text_of_.assign(stacked.size(), nullptr);
     trace_columns_.resize(stacked.size());
     traced_.clear();
     covered_.reset(raster_width, raster_height);
@@ -296,10 +300,10 @@ void PlotCanvas::find_seen(qreal ratio, int curve_width, qreal text_top, int mos
                 // ends at its anchor, as wide as it may be.
                 qreal left = 0;
                 QSize size;
-                if (const std::optional<QSizeF> laid_out =
-                        texts_.laid_out_size(item.text, most_width)) {
-                    left = tag ? at.x - laid_out->width() : at.x;
-                    size = (*laid_out * ratio).toSize() + QSize(2, 2);
+                if (TextPictures::Text* laid_out = texts_.laid_out(item.text, most_width)) {
+                    text_of_[i] = laid_out;
+                    left = tag ? at.x - laid_out->size().width() : at.x;
+                    size = (laid_out->size() * ratio).toSize() + QSize(2, 2);
                 } else if (const std::optional<QSizeF> most =
                                tag ? texts_.most_size(item.text, most_width) : std::nullopt) {
                     left = at.x - most->width();

@@ -75,12 +75,13 @@ class PlotCanvas : public QWidget {
     TextPictures texts_;
     std::vector<Point> scaled_points_;  // a curve in device pixels, on high-density screens
     CoveredPixels covered_;
-    std::vector<char> seen_;                 // per stacked item
-    std::vector<ColumnRun> traced_;          // the traces of seen curves, a raster's width each
-    std::vector<std::size_t> trace_of_;      // per stacked item: where its trace starts, or none
-    std::vector<ColumnSpan> trace_columns_;  // per stacked item: the columns of its trace
-    std::vector<ColumnRun> trace_scratch_;   // a trace not kept
-    CoveredCurve covered_curve_;             // whether a curve is hidden, without all its trace
+    std::vector<char> seen_;                    // per stacked item
+    std::vector<ColumnRun> traced_;             // the traces of seen curves, a raster's width each
+    std::vector<std::size_t> trace_of_;         // per stacked item: where its trace starts, or none
+    std::vector<ColumnSpan> trace_columns_;     // per stacked item: the columns of its trace
+    std::vector<ColumnRun> trace_scratch_;      // a trace not kept
+    std::vector<TextPictures::Text*> text_of_;  // per stacked item: its text, when laid out
+    CoveredCurve covered_curve_;                // whether a curve is hidden, without all its trace
     std::optional<ReadOutView> read_out_;
     std::optional<double> drag_row_;  // where a drag with the left button last was
 };

@@ -20,13 +20,18 @@ bool laid_out_as_measured(const std::string& text) {
 
 }  // namespace
 
+std::size_t TextPictures::KeyHash::operator()(const KeyView& key) const {
+    const std::size_t h = std::hash<std::string_view>()(key.text);
+    return h ^ (static_cast<std::size_t>(key.most_width) * 0x9e3779b97f4a7c15);
+}
+
 void TextPictures::set_font(const QFont& font) {
     passing_ = Picture();
     painter_.reset();
     scratch_ = QImage();
     scratch_pixels_ = nullptr;
-    layouts_.clear();
-    pictures_.clear();
+    texts_.clear();
+    asked_ = 0;
     kept_bytes_ = 0;
     font_ = font;
 }
@@ -34,27 +39,29 @@ void TextPictures::set_font(const QFont& font) {
 const TextPictures::Picture& TextPictures::picture(const std::string& text,
                                                    const std::string& colour, int most_width,
                                                    qreal ratio) {
-    std::string layout_key = std::to_string(most_width) + '\n' + text;
-    std::string key = colour + '\n' + layout_key;
-    const auto at = pictures_.find(key);
-    // Made again after a move to a screen of another scale, to stay sharp there.
-    if (at != pictures_.end()) {
-        at->second.frame = frame_;
-        if (at->second.picture.image.devicePixelRatio() == ratio) return at->second.picture;
-        kept_bytes_ -= static_cast<std::size_t>(at->second.picture.image.sizeInBytes());
+    return picture(layout(text, most_width), colour, ratio);
+}
+
+const TextPictures::Picture& TextPictures::picture(Text& text, const std::string& colour,
+                                                   qreal ratio) {
+    ask(text);
+    const bool kept = !text.picture_.image.isNull();
+    // Made again in another colour, or after a move to a screen of another scale to stay sharp
+    // there.
+    if (kept && text.colour_ == colour && text.picture_.image.devicePixelRatio() == ratio) {
+        return text.picture_;
     }
     Picture made;
-    const Layout& shaped = layout(std::move(layout_key), text, most_width);
-    made.advance = shaped.size.width();
-    const QSize size = (shaped.size * ratio).toSize() + QSize(2, 2);
+    made.advance = text.size_.width();
+    const QSize size = (text.size_ * ratio).toSize() + QSize(2, 2);
     // Thousands of name tags can show at once, before curves come over them: past a budget
     // their pictures are made for the frame and not kept, and shown straight from the scratch
     // image: copying each out took a sixth of their time.
     const auto bytes = static_cast<std::size_t>(size.width()) * 4 * std::max(size.height(), 0);
-    const bool passing = at == pictures_.end() && kept_bytes_ + bytes > most_kept_bytes;
+    const bool passing = !kept && kept_bytes_ + bytes > most_kept_bytes;
     if (QPainter* painter = scratch(size, ratio)) {
         painter->setPen(QColor::fromString(colour));
-        painter->drawStaticText(QPointF(0, 0), shaped.text);
+        painter->drawStaticText(QPointF(0, 0), text.shaped_);
         made.image = passing ? QImage(scratch_pixels_, size.width(), size.height(),
                                       scratch_.bytesPerLine(), scratch_.format())
                              : scratch_.copy(QRect(QPoint(0, 0), size));
@@ -64,14 +71,11 @@ const TextPictures::Picture& TextPictures::picture(const std::string& text,
         passing_ = std::move(made);
         return passing_;
     }
-    if (at != pictures_.end()) {
-        kept_bytes_ += static_cast<std::size_t>(made.image.sizeInBytes());
-        at->second.picture = std::move(made);
-        return at->second.picture;
-    }
+    kept_bytes_ -= static_cast<std::size_t>(text.picture_.image.sizeInBytes());
     kept_bytes_ += static_cast<std::size_t>(made.image.sizeInBytes());
-    Kept& kept = pictures_.emplace(std::move(key), Kept{std::move(made), frame_}).first->second;
-    return kept.picture;
+    text.picture_ = std::move(made);
+    text.colour_ = colour;
+    return text.picture_;
 }
 
 std::optional<QSizeF> TextPictures::most_size(const std::string& text, int most_width) const {
@@ -84,21 +88,28 @@ std::optional<QSizeF> TextPictures::most_size(const std::string& text, int most_
     return QSizeF(most_width + 1, QFontMetricsF(font_).lineSpacing() + 1);
 }
 
-std::optional<QSizeF> TextPictures::laid_out_size(const std::string& text, int most_width) {
-    const auto at = layouts_.find(std::to_string(most_width) + '\n' + text);
-    if (at == layouts_.end()) {
-        return std::nullopt;
+TextPictures::Text* TextPictures::laid_out(const std::string& text, int most_width) {
+    const auto at = texts_.find(KeyView{text, most_width});
+    if (at == texts_.end()) {
+        return nullptr;
     }
-    at->second.frame = frame_;
-    return at->second.size;
+    ask(at->second);
+    return &at->second;
 }
 
-const TextPictures::Layout& TextPictures::layout(std::string key, const std::string& text,
-                                                 int most_width) {
-    auto [at, added] = layouts_.try_emplace(std::move(key));
-    Layout& shaped = at->second;
-    shaped.frame = frame_;
-    if (!added) return shaped;
+void TextPictures::ask(Text& text) {
+    if (text.frame_ != frame_) {
+        text.frame_ = frame_;
+        ++asked_;
+    }
+}
+
+TextPictures::Text& TextPictures::layout(const std::string& text, int most_width) {
+    if (Text* known = laid_out(text, most_width)) {
+        return *known;
+    }
+    Text& shaped = texts_.try_emplace(Key{text, most_width}).first->second;
+    ask(shaped);
     const QString whole = QString::fromStdString(text);
     if (most_width <= 0) {
         lay_out(shaped, whole);
@@ -109,19 +120,19 @@ const TextPictures::Layout& TextPictures::layout(std::string key, const std::str
     // it fits, that is all. Any other text is cut first and laid out as cut.
     if (std::ssize(text) <= most_width && laid_out_as_measured(text)) {
         lay_out(shaped, whole);
-        if (shaped.size.width() <= most_width) return shaped;
+        if (shaped.size_.width() <= most_width) return shaped;
     }
     lay_out(shaped, QFontMetrics(font_).elidedText(whole, Qt::ElideRight, most_width));
     return shaped;
 }
 
-void TextPictures::lay_out(Layout& shaped, const QString& text) const {
+void TextPictures::lay_out(Text& text, const QString& shown) const {
     // Device text is shown as it is, never as markup.
-    shaped.text.setTextFormat(Qt::PlainText);
-    shaped.text.setText(text);
-    shaped.text.prepare(QTransform(), font_);
+    text.shaped_.setTextFormat(Qt::PlainText);
+    text.shaped_.setText(shown);
+    text.shaped_.prepare(QTransform(), font_);
     // Measured before any painter lays it out again for its own transformation.
-    shaped.size = shaped.text.size();
+    text.size_ = text.shaped_.size();
 }
 
 QPainter* TextPictures::scratch(QSize size, qreal ratio) {
@@ -153,12 +164,15 @@ void TextPictures::end_frame() {
     painter_.reset();
     scratch_ = QImage();
     scratch_pixels_ = nullptr;
-    std::erase_if(pictures_, [this](const auto& entry) {
-        if (entry.second.frame == frame_) return false;
-        kept_bytes_ -= static_cast<std::size_t>(entry.second.picture.image.sizeInBytes());
-        return true;
-    });
-    std::erase_if(layouts_, [this](const auto& entry) { return entry.second.frame != frame_; });
+    // Thousands of name tags shown frame after frame are all asked for again: no walk over them.
+    if (asked_ < texts_.size()) {
+        std::erase_if(texts_, [this](const auto& entry) {
+            if (entry.second.frame_ == frame_) return false;
+            kept_bytes_ -= static_cast<std::size_t>(entry.second.picture_.image.sizeInBytes());
+            return true;
+        });
+    }
+    asked_ = 0;
     ++frame_;
 }
 

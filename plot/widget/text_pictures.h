@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace vantrel {
@@ -25,6 +26,23 @@ class TextPictures {
         qreal advance = 0;  // how far the text reaches to the right of its start
     };
 
+    // A text laid out at a most width, with the picture last made of it, until the end of the
+    // first frame that does not ask for it.
+    class Text {
+      public:
+        // The size of its pictures, leaving out the two device pixels a picture has beyond the
+        // text.
+        QSizeF size() const { return size_; }
+
+      private:
+        friend class TextPictures;
+        QStaticText shaped_;
+        QSizeF size_;
+        std::uint64_t frame_ = 0;
+        std::string colour_;  // of picture_, when it is kept
+        Picture picture_;
+    };
+
     explicit TextPictures(const QFont& font) : font_(font) {}
 
     // Drops every picture: they were drawn in the old font.
@@ -35,16 +53,17 @@ class TextPictures {
     // until the next call.
     const Picture& picture(const std::string& text, const std::string& colour, int most_width,
                            qreal ratio);
+    // The same for a text laid out already, without finding it again.
+    const Picture& picture(Text& text, const std::string& colour, qreal ratio);
 
     // A size that the picture of `text` cut to `most_width` does not pass, leaving out the two
     // device pixels a picture has beyond its text, known without laying the text out: for
     // printable ASCII cut to a width. None for other texts.
     std::optional<QSizeF> most_size(const std::string& text, int most_width) const;
 
-    // The size of the picture of `text` cut to `most_width`, leaving out the two device pixels a
-    // picture has beyond its text, when the text has been laid out already: its layout is then
-    // kept for this frame too, as if its picture had been asked for. None for other texts.
-    std::optional<QSizeF> laid_out_size(const std::string& text, int most_width);
+    // `text` cut to `most_width` when it has been laid out already, else null: it is then kept
+    // for this frame too, as if its picture had been asked for. Valid until end_frame.
+    Text* laid_out(const std::string& text, int most_width);
 
     // Drops what this frame did not ask for.
     void end_frame();
@@ -52,29 +71,42 @@ class TextPictures {
   private:
     static constexpr std::size_t most_kept_bytes = 48 << 20;
 
-    struct Layout {
-        QStaticText text;
-        QSizeF size;
-        std::uint64_t frame = 0;
+    // A text is found by its words and width through a view, so that finding it makes no string.
+    struct KeyView {
+        std::string_view text;
+        int most_width = 0;
+        friend bool operator==(const KeyView&, const KeyView&) = default;
     };
-    struct Kept {
-        Picture picture;
-        std::uint64_t frame = 0;
+    struct Key {
+        std::string text;
+        int most_width = 0;
+        operator KeyView() const { return {text, most_width}; }
+    };
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(const KeyView& key) const;
+    };
+    struct KeyEqual {
+        using is_transparent = void;
+        bool operator()(const KeyView& a, const KeyView& b) const { return a == b; }
     };
 
-    const Layout& layout(std::string key, const std::string& text, int most_width);
-    void lay_out(Layout& shaped, const QString& text) const;
+    Text& layout(const std::string& text, int most_width);
+    // Marks `text` asked for in this frame.
+    void ask(Text& text);
+    void lay_out(Text& text, const QString& shown) const;
     // The scratch image, at least `size` device pixels at `ratio`, cleared within `size`, with
     // its painter; null when it cannot be had.
     QPainter* scratch(QSize size, qreal ratio);
 
     QFont font_;
     std::uint64_t frame_ = 1;
-    std::unordered_map<std::string, Layout> layouts_;  // by width and text
-    std::unordered_map<std::string, Kept> pictures_;   // by colour, width and text
-    std::size_t kept_bytes_ = 0;                       // what the pictures kept hold
-    Picture passing_;  // made but not kept: it shows the scratch image's pixels
-    QImage scratch_;   // for one frame: a text's picture can be large
+    std::unordered_map<Key, Text, KeyHash, KeyEqual> texts_;
+    // How many texts this frame has asked for: when all, none is dropped at its end.
+    std::size_t asked_ = 0;
+    std::size_t kept_bytes_ = 0;  // what the pictures kept hold
+    Picture passing_;             // made but not kept: it shows the scratch image's pixels
+    QImage scratch_;              // for one frame: a text's picture can be large
     uchar* scratch_pixels_ = nullptr;
     std::unique_ptr<QPainter> painter_;
 };

@@ -70,6 +70,7 @@ class TextPicturesTest : public QObject {
   private slots:
     void pictureIsTheTextAloneInItsColour_data();
     void pictureIsTheTextAloneInItsColour();
+    void laidOutTextLastsWhileFramesAskForIt();
 };
 
 void TextPicturesTest::pictureIsTheTextAloneInItsColour_data() {
@@ -157,6 +158,34 @@ void TextPicturesTest::pictureIsTheTextAloneInItsColour() {
         QVERIFY(shown.image.width() - 2 <= most->width() * shown.image.devicePixelRatio());
         QVERIFY(shown.image.height() - 2 <= most->height() * shown.image.devicePixelRatio());
     }
+}
+
+// A text once laid out is found again, with its picture's size, for as long as each frame asks
+// for it, by its picture or by finding it; a frame that does not ask drops it.
+void TextPicturesTest::laidOutTextLastsWhileFramesAskForIt() {
+    const QFont font = QApplication::font();
+    const qreal ratio = qApp->devicePixelRatio();
+    const Ask ask{"reg_01a3", "#cc6666", 200};
+    const std::string text = ask.text.toStdString();
+    TextPictures pictures(font);
+    QVERIFY(!pictures.laid_out(text, ask.most_width));
+
+    const QImage first = picture_of(pictures, ask, ratio).image;
+    pictures.end_frame();
+    TextPictures::Text* found = pictures.laid_out(text, ask.most_width);
+    QVERIFY(found);
+    QCOMPARE(found->size().width(), shown_width(ask, font));
+    QVERIFY(!pictures.laid_out(text, ask.most_width + 1));
+    pictures.end_frame();  // asked for by finding it alone
+
+    found = pictures.laid_out(text, ask.most_width);
+    QVERIFY(found);
+    QCOMPARE(pictures.picture(*found, "#cc6666", ratio).image, first);
+    QCOMPARE(pictures.picture(*found, "#66cccc", ratio).image,
+             picture_of(pictures, {ask.text, "#66cccc", 200}, ratio).image);
+    pictures.end_frame();
+    pictures.end_frame();  // asked for nothing
+    QVERIFY(!pictures.laid_out(text, ask.most_width));
 }
 
 QTEST_MAIN(TextPicturesTest)
