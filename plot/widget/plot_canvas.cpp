@@ -270,7 +270,12 @@ void PlotCanvas::find_seen(qreal ratio, int curve_width, qreal text_top, int mos
     const auto& stacked = items_.stacked();
     seen_.assign(stacked.size(), 0);
     trace_of_.assign(stacked.size(), no_trace);
-    text_of_.assign(stacked.size(), nullptr);
+    // Most texts are those found at the same place in the stack in the last frame.
+    if (text_generation_ != texts_.generation()) {
+        text_of_.clear();
+        text_generation_ = texts_.generation();
+    }
+    text_of_.resize(stacked.size(), nullptr);
     trace_columns_.resize(stacked.size());
     traced_.clear();
     covered_.reset(raster_width, raster_height);
@@ -300,8 +305,8 @@ void PlotCanvas::find_seen(qreal ratio, int curve_width, qreal text_top, int mos
                 // ends at its anchor, as wide as it may be.
                 qreal left = 0;
                 QSize size;
-                if (TextPictures::Text* laid_out = texts_.laid_out(item.text, most_width)) {
-                    text_of_[i] = laid_out;
+                text_of_[i] = texts_.laid_out(item.text, most_width, text_of_[i]);
+                if (const TextPictures::Text* laid_out = text_of_[i]) {
                     left = tag ? at.x - laid_out->size().width() : at.x;
                     size = (laid_out->size() * ratio).toSize() + QSize(2, 2);
                 } else if (const std::optional<QSizeF> most =

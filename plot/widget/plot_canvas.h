@@ -81,6 +81,7 @@ class PlotCanvas : public QWidget {
     std::vector<ColumnSpan> trace_columns_;     // per stacked item: the columns of its trace
     std::vector<ColumnRun> trace_scratch_;      // a trace not kept
     std::vector<TextPictures::Text*> text_of_;  // per stacked item: its text, when laid out
+    std::uint64_t text_generation_ = 0;         // of the texts in text_of_
     CoveredCurve covered_curve_;                // whether a curve is hidden, without all its trace
     std::optional<ReadOutView> read_out_;
     std::optional<double> drag_row_;  // where a drag with the left button last was

@@ -31,6 +31,7 @@ void TextPictures::set_font(const QFont& font) {
     scratch_ = QImage();
     scratch_pixels_ = nullptr;
     texts_.clear();
+    ++generation_;
     asked_ = 0;
     kept_bytes_ = 0;
     font_ = font;
@@ -88,7 +89,11 @@ std::optional<QSizeF> TextPictures::most_size(const std::string& text, int most_
     return QSizeF(most_width + 1, QFontMetricsF(font_).lineSpacing() + 1);
 }
 
-TextPictures::Text* TextPictures::laid_out(const std::string& text, int most_width) {
+TextPictures::Text* TextPictures::laid_out(const std::string& text, int most_width, Text* hint) {
+    if (hint && hint->most_width_ == most_width && hint->text_ == text) {
+        ask(*hint);
+        return hint;
+    }
     const auto at = texts_.find(KeyView{text, most_width});
     if (at == texts_.end()) {
         return nullptr;
@@ -108,7 +113,10 @@ TextPictures::Text& TextPictures::layout(const std::string& text, int most_width
     if (Text* known = laid_out(text, most_width)) {
         return *known;
     }
-    Text& shaped = texts_.try_emplace(Key{text, most_width}).first->second;
+    const auto at = texts_.try_emplace(Key{text, most_width}).first;
+    Text& shaped = at->second;
+    shaped.text_ = at->first.text;
+    shaped.most_width_ = most_width;
     ask(shaped);
     const QString whole = QString::fromStdString(text);
     if (most_width <= 0) {
@@ -166,6 +174,7 @@ void TextPictures::end_frame() {
     scratch_pixels_ = nullptr;
     // Thousands of name tags shown frame after frame are all asked for again: no walk over them.
     if (asked_ < texts_.size()) {
+        ++generation_;
         std::erase_if(texts_, [this](const auto& entry) {
             if (entry.second.frame_ == frame_) return false;
             kept_bytes_ -= static_cast<std::size_t>(entry.second.picture_.image.sizeInBytes());

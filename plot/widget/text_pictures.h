@@ -38,6 +38,8 @@ class TextPictures {
         friend class TextPictures;
         QStaticText shaped_;
         QSizeF size_;
+        std::string_view text_;  // its key's
+        int most_width_ = 0;
         std::uint64_t frame_ = 0;
         std::string colour_;  // of picture_, when it is kept
         Picture picture_;
@@ -62,8 +64,12 @@ class TextPictures {
     std::optional<QSizeF> most_size(const std::string& text, int most_width) const;
 
     // `text` cut to `most_width` when it has been laid out already, else null: it is then kept
-    // for this frame too, as if its picture had been asked for. Valid until end_frame.
-    Text* laid_out(const std::string& text, int most_width);
+    // for this frame too, as if its picture had been asked for. `hint`, when not null, is a text
+    // returned since generation() last changed: when it is this one, it is taken without a
+    // lookup.
+    Text* laid_out(const std::string& text, int most_width, Text* hint = nullptr);
+    // Changes whenever texts are dropped, and with them what laid_out returned before.
+    std::uint64_t generation() const { return generation_; }
 
     // Drops what this frame did not ask for.
     void end_frame();
@@ -101,6 +107,7 @@ class TextPictures {
 
     QFont font_;
     std::uint64_t frame_ = 1;
+    std::uint64_t generation_ = 0;
     std::unordered_map<Key, Text, KeyHash, KeyEqual> texts_;
     // How many texts this frame has asked for: when all, none is dropped at its end.
     std::size_t asked_ = 0;

@@ -183,8 +183,17 @@ void TextPicturesTest::laidOutTextLastsWhileFramesAskForIt() {
     QCOMPARE(pictures.picture(*found, "#cc6666", ratio).image, first);
     QCOMPARE(pictures.picture(*found, "#66cccc", ratio).image,
              picture_of(pictures, {ask.text, "#66cccc", 200}, ratio).image);
+    picture_of(pictures, {"reg_01a4", "#cc6666", 200}, ratio);
+    TextPictures::Text* other = pictures.laid_out("reg_01a4", 200);
+    QVERIFY(other && other != found);
+    QCOMPARE(pictures.laid_out(text, ask.most_width, found), found);
+    QCOMPARE(pictures.laid_out(text, ask.most_width, other), found);
+    QCOMPARE(pictures.laid_out(text, ask.most_width + 1, found), nullptr);
+    const std::uint64_t generation = pictures.generation();
     pictures.end_frame();
-    pictures.end_frame();  // asked for nothing
+    QCOMPARE(pictures.generation(), generation);  // nothing dropped
+    pictures.end_frame();                         // asked for nothing
+    QVERIFY(pictures.generation() != generation);
     QVERIFY(!pictures.laid_out(text, ask.most_width));
 }
 
