@@ -1,8 +1,10 @@
 #include "render/covered_curve.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace vantrel {
 namespace {
@@ -70,22 +72,58 @@ void CoveredCurve::Box::take(const Box& other) {
     bottom = std::max(bottom, other.bottom);
 }
 
+void CoveredCurve::forget() {
+    known_.clear();
+    proven_.clear();
+}
+
 bool CoveredCurve::covers(const CoveredPixels& covered, const std::vector<Point>& points,
                           int line_width, int width, int height) {
     const std::size_t n = points.size();
     if (n < 2 || width <= 0 || height <= 0) {
         return true;
     }
-    // Segment i runs from point i - 1 to point i.
-    reach_.resize(n);
-    for (std::size_t i = 1; i < n; ++i) {
-        reach_[i] = reach_of(points[i - 1], points[i], line_width);
+    // Reaches are of one width.
+    if (line_width != line_width_) {
+        forget();
+        line_width_ = line_width;
     }
+    // The points this curve shares with the last one, bit for bit (0 and -0 may trace apart),
+    // and so the reaches of their segments.
+    const std::size_t known = known_.size();
+    std::size_t same = 0;
+    while (same < std::min(n, known) &&
+           std::memcmp(&points[same], &known_[same], sizeof(Point)) == 0) {
+        ++same;
+    }
+    known_.resize(n);
+    std::copy(points.begin() + same, points.end(), known_.begin() + same);
+    // Segment i runs from point i - 1 to point i. Those of the others reach no column left of
+    // `fresh`.
+    reach_.resize(n);
+    int fresh = INT_MAX;
+    for (std::size_t i = std::max<std::size_t>(same, 1); i < n; ++i) {
+        reach_[i] = reach_of(points[i - 1], points[i], line_width);
+        if (!reach_[i].empty()) {
+            fresh = std::min(fresh, reach_[i].left);
+        }
+    }
+    // The leading stretches found covered whose points this curve shares are covered still,
+    // unless they ended with the last curve's points and this one goes on. Of the others, the
+    // columns that only shared segments reach are.
+    std::size_t proven = 0;
+    while (proven < proven_.size() && proven_[proven].hi <= same &&
+           (proven_[proven].hi < known || proven_[proven].hi == n)) {
+        ++proven;
+    }
+    earlier_.assign(proven_.begin() + static_cast<std::ptrdiff_t>(proven), proven_.end());
+    proven_.resize(proven);
+    auto earlier = earlier_.begin();
     // A segment's box reaches at most 2.5 half widths and half a pixel beyond its ends'
     // columns.
     const double most_reach = line_width * 1.25 + 1;
     runs_.resize(static_cast<std::size_t>(width));
-    for (std::size_t first = 1; first < n;) {
+    for (std::size_t first = proven_.empty() ? 1 : proven_.back().end; first < n;) {
         std::size_t end = first;
         Box stretch;
         while (end < n &&
@@ -96,6 +134,7 @@ bool CoveredCurve::covers(const CoveredPixels& covered, const std::vector<Point>
         const int from = std::max(stretch.left, 0);
         const int to = std::min(stretch.right, width - 1);
         if (stretch.empty() || from > to) {
+            proven_.push_back({first, end, end});
             first = end;
             continue;
         }
@@ -111,15 +150,32 @@ bool CoveredCurve::covers(const CoveredPixels& covered, const std::vector<Point>
             reached.take(reach_[i]);
         }
         if (!covered.covers(reached.left, reached.top, reached.right, reached.bottom)) {
-            // The stretch's columns, exactly.
-            const int clear_from = std::max(reached.left, 0);
+            // When the last curve's stretch from here was found covered, so are the columns
+            // from `from` to `done`, left of every segment that this curve does not share: only
+            // segments of that stretch reach them.
+            while (earlier != earlier_.end() && earlier->first < first) {
+                ++earlier;
+            }
+            const int done = earlier != earlier_.end() && earlier->first == first
+                                 ? std::max(from - 1, std::min(to, fresh - 1))
+                                 : from - 1;
+            // Only the segments that reach the other columns are traced, and those columns
+            // cleared.
+            std::size_t traced = first;
+            while (traced < hi && reach_[traced].right <= done) {
+                ++traced;
+            }
+            const int clear_from = std::max({reached.left, done + 1, 0});
             const int clear_to = std::min(reached.right, width - 1);
-            std::fill(runs_.begin() + clear_from, runs_.begin() + clear_to + 1, ColumnRun{});
-            trace_segments(points, first, hi, line_width, width, height, runs_.data());
-            if (!covered.covers(runs_, ColumnSpan{from, to})) {
+            if (clear_from <= clear_to) {
+                std::fill(runs_.begin() + clear_from, runs_.begin() + clear_to + 1, ColumnRun{});
+            }
+            trace_segments(points, traced, hi, line_width, width, height, runs_.data());
+            if (!covered.covers(runs_, ColumnSpan{done + 1, to})) {
                 return false;
             }
         }
+        proven_.push_back({first, end, hi});
         first = end;
     }
     return true;

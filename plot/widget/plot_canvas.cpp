@@ -279,6 +279,7 @@ void PlotCanvas::find_seen(qreal ratio, int curve_width, qreal text_top, int mos
     trace_columns_.resize(stacked.size());
     traced_.clear();
     covered_.reset(raster_width, raster_height);
+    covered_curve_.forget();
     const auto width = static_cast<std::size_t>(raster_width);
     for (std::size_t i = stacked.size(); i-- > 0;) {
         const CanvasItem& item = stacked[i].second;
