@@ -256,7 +256,7 @@ std::vector<Point> next_curve(std::mt19937& random, const std::vector<Point>& la
 // other rasters and widths after a reset: every answer is that of the whole trace looked at
 // pixel by pixel, whatever was found for the curves before.
 TEST(CoveredCurve, AnswersAsTheWholeTraceForCurvesThatRepeatTheOneBefore) {
-    for (int seed = 0; seed < 12; ++seed) {
+    for (int seed = 0; seed < 40; ++seed) {
         std::mt19937 random(seed);
         std::uniform_real_distribution<double> unit(0, 1);
         CoveredCurve covered_curve;
