@@ -98,8 +98,8 @@ bool CoveredCurve::covers(const CoveredPixels& covered, const std::vector<Point>
     }
     known_.resize(n);
     std::copy(points.begin() + same, points.end(), known_.begin() + same);
-    // Segment i runs from point i - 1 to point i. Those of the others reach no column left of
-    // `fresh`.
+    // Segment i runs from point i - 1 to point i. Those that this curve does not share (all
+    // from point `same` on) reach no column left of `fresh`.
     reach_.resize(n);
     int fresh = INT_MAX;
     for (std::size_t i = std::max<std::size_t>(same, 1); i < n; ++i) {
