@@ -31,6 +31,19 @@ struct Case {
 
 class CoveredCurveTest : public ::testing::TestWithParam<Case> {};
 
+// Every pixel of a `w` x `h` raster covered but (x, y), covered column by column as curves are.
+CoveredPixels all_covered_but(int x, int y, int w, int h) {
+    CoveredPixels map;
+    map.reset(w, h);
+    std::vector<ColumnRun> above(static_cast<std::size_t>(w), ColumnRun{0, h - 1});
+    std::vector<ColumnRun> below(static_cast<std::size_t>(w), ColumnRun{0, h - 1});
+    above[static_cast<std::size_t>(x)] = {0, y - 1};
+    below[static_cast<std::size_t>(x)] = {y + 1, h - 1};
+    map.cover(above, {0, w - 1});
+    map.cover(below, {0, w - 1});
+    return map;
+}
+
 // Curves of a family, each traced over those above it from the top one down, as the canvas
 // finds what is seen: whether each lies wholly under the pixels of the others is what tracing
 // all of it and looking at each pixel says, for flat, steep, zigzag and far-reaching curves,
@@ -119,14 +132,7 @@ TEST_P(CoveredCurveTest, SeesTheOnePixelLeftUncovered) {
         trace_curve(points, c.line_width, small_width, small_height, runs.data());
         for (int x = 0; x < small_width; ++x) {
             for (int y = 0; y < small_height; ++y) {
-                CoveredPixels map;
-                map.reset(small_width, small_height);
-                std::vector<ColumnRun> above(small_width, ColumnRun{0, small_height - 1});
-                std::vector<ColumnRun> below(small_width, ColumnRun{0, small_height - 1});
-                above[x] = {0, y - 1};
-                below[x] = {y + 1, small_height - 1};
-                map.cover(above, {0, small_width - 1});
-                map.cover(below, {0, small_width - 1});
+                const CoveredPixels map = all_covered_but(x, y, small_width, small_height);
                 covered_curve.forget();
                 const bool own = y >= runs[x].first && y <= runs[x].last;
                 ASSERT_EQ(
@@ -330,14 +336,7 @@ TEST_P(CoveredCurveTest, SeesTheOnePixelLeftUncoveredByCurvesThatShareMostPoints
         }
         for (int x = 0; x < small_width; ++x) {
             for (int y = 0; y < small_height; ++y) {
-                CoveredPixels map;
-                map.reset(small_width, small_height);
-                std::vector<ColumnRun> above(small_width, ColumnRun{0, small_height - 1});
-                std::vector<ColumnRun> below(small_width, ColumnRun{0, small_height - 1});
-                above[x] = {0, y - 1};
-                below[x] = {y + 1, small_height - 1};
-                map.cover(above, {0, small_width - 1});
-                map.cover(below, {0, small_width - 1});
+                const CoveredPixels map = all_covered_but(x, y, small_width, small_height);
                 covered_curve.forget();
                 for (std::size_t i = 0; i < curves.size(); ++i) {
                     const ColumnRun& run = traces[i][static_cast<std::size_t>(x)];
