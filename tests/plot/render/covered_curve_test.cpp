@@ -17,6 +17,9 @@ namespace {
 
 constexpr int width = 300;
 constexpr int height = 140;  // more than two words a column
+// For the tests that look at each pixel: wide enough for several stretches of columns.
+constexpr int small_width = 160;
+constexpr int small_height = 24;
 
 struct Case {
     const char* name;
@@ -112,9 +115,6 @@ INSTANTIATE_TEST_SUITE_P(
 // shortcut may leave out a pixel of a curve, however steep, wide or crowded into few columns.
 TEST_P(CoveredCurveTest, SeesTheOnePixelLeftUncovered) {
     const Case& c = GetParam();
-    // Wide enough for several stretches of columns.
-    constexpr int small_width = 160;
-    constexpr int small_height = 24;
     std::mt19937 random(c.seed);
     std::normal_distribution<double> noise(0, 1);
     std::uniform_real_distribution<double> unit(0, 1);
@@ -315,8 +315,6 @@ TEST(CoveredCurve, AnswersAsTheWholeTraceForCurvesThatRepeatTheOneBefore) {
 // curve is seen exactly when that pixel is one of its own, whatever the one before was.
 TEST_P(CoveredCurveTest, SeesTheOnePixelLeftUncoveredByCurvesThatShareMostPoints) {
     const Case& c = GetParam();
-    constexpr int small_width = 160;
-    constexpr int small_height = 24;
     std::mt19937 random(c.seed);
     std::uniform_real_distribution<double> unit(0, 1);
     CoveredCurve covered_curve;
