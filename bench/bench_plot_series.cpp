@@ -1,11 +1,12 @@
 // The plot window with many series: a register dump of `name: value` lines, one record every
 // 10 ms from a feeding thread, as the plot bridge gives them. For each series count: how long
 // the GUI takes to answer (an event posted from another thread at random moments, until it is
-// handled), how long adding every series, removing them and closing the window take, and how
-// much memory the plot holds, on an 800 x 400 window (offscreen) with a history of 100. Adding
-// is also given in the GUI thread's CPU time, which other processes on the machine do not
-// stretch, and so is the share of a core that the plot takes while it is shown and fed. The
-// longest answer counts from the series' arrival: the tick that adds them answers nothing.
+// handled), how long adding every series (until a frame shows them all), removing them and
+// closing the window take, and how much memory the plot holds, on an 800 x 400 window
+// (offscreen) with a history of 100. Adding is also given in the GUI thread's CPU time, which
+// other processes on the machine do not stretch, and so is the share of a core that the plot
+// takes while it is shown and fed. The median and p95 answers are those of the 3 s the series
+// are shown; the longest counts from before the series' arrival.
 #include <malloc.h>
 #include <time.h>
 
@@ -124,32 +125,41 @@ struct Figures {
     double memory_mb;
 };
 
+// Runs the events until `done` holds.
+template <typename Done>
+void run_until(Done done) {
+    while (!done()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+}
+
 Figures measure(int series) {
     const std::vector<std::string> records = register_dumps(series, 64);
     malloc_trim(0);
     const long idle_kib = vantrel::bench::rss_kib();
     auto window = std::make_unique<QWidget>();
     auto* plot = new vantrel::Plot(window.get());
+    auto* canvas = plot->findChild<vantrel::PlotCanvas*>();
     window->show();
     QApplication::processEvents();
+    // The plot shows `count` series: the last one's curve is placed and a frame of the items
+    // as they are is built.
+    const auto shown = [&](std::size_t count) {
+        const vantrel::PlotModel& model = plot->model();
+        return model.table().size() == count &&
+               !model.items()[model.curve(count - 1)].points.empty() && canvas->is_current();
+    };
 
     Figures f{series, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    // Adding: the tick that brings every series in, its redraw and its paint.
-    const double cpu_start = thread_cpu_ms();
-    auto start = Clock::now();
-    plot->set(records[0]);
-    plot->plotloop();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-    plot->findChild<vantrel::PlotCanvas*>()->repaint();
-    f.add_ms = ms_since(start);
-    f.add_cpu_ms = thread_cpu_ms() - cpu_start;
-
-    // Running: fed every 10 ms, probed at random moments from another thread.
+    // Fed every 10 ms, probed at random moments from another thread, from before the series
+    // come until they have been shown for a while.
     Probe probe;
     std::atomic<bool> stop{false};
+    const double cpu_start = thread_cpu_ms();
+    auto start = Clock::now();
     std::thread feed([&] {
         auto next = Clock::now();
-        for (std::size_t k = 1; !stop; ++k) {
+        for (std::size_t k = 0; !stop; ++k) {
             plot->inbox()->set(records[k % records.size()]);
             next += std::chrono::milliseconds(10);
             std::this_thread::sleep_until(next);
@@ -163,6 +173,15 @@ Figures measure(int series) {
             QCoreApplication::postEvent(&probe, new Probe::Event(Clock::now()));
         }
     });
+    // Adding: from the first record until a frame shows every series.
+    run_until([&] { return shown(static_cast<std::size_t>(series)); });
+    f.add_ms = ms_since(start);
+    f.add_cpu_ms = thread_cpu_ms() - cpu_start;
+    QCoreApplication::sendPostedEvents(&probe);
+    const std::vector<double> adding = std::move(probe.delays);
+    probe.delays.clear();
+
+    // Running.
     const double shown_cpu_start = vantrel::bench::cpu_seconds();
     run_loop_for(measured_s * 1000);
     f.shown_cpu_percent = (vantrel::bench::cpu_seconds() - shown_cpu_start) / measured_s * 100;
@@ -173,21 +192,21 @@ Figures measure(int series) {
     QCoreApplication::sendPostedEvents(&probe);
     f.answer_median_ms = median(probe.delays);
     f.answer_95_ms = percentile_95(probe.delays);
-    f.answer_longest_ms =
-        std::max(f.add_ms, *std::max_element(probe.delays.begin(), probe.delays.end()));
+    f.answer_longest_ms = *std::max_element(probe.delays.begin(), probe.delays.end());
+    if (!adding.empty()) {
+        f.answer_longest_ms =
+            std::max(f.answer_longest_ms, *std::max_element(adding.begin(), adding.end()));
+    }
 
     // Removing: a record with another label takes every series away.
     start = Clock::now();
     plot->set("other: 1");
-    plot->plotloop();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-    plot->findChild<vantrel::PlotCanvas*>()->repaint();
+    run_until([&] { return shown(1); });
     f.remove_ms = ms_since(start);
 
     // Closing, with the series back.
     plot->set(records[0]);
-    plot->plotloop();
-    QApplication::processEvents();
+    run_until([&] { return shown(static_cast<std::size_t>(series)); });
     start = Clock::now();
     window.reset();
     f.close_ms = ms_since(start);

@@ -86,6 +86,7 @@ void Plot::plotloop() {
     if (!result.removed.empty() || result.added > 0) {
         scale_frames_->follow(model_.table().series());
         scale_frames_->update_rows();
+        if (canvas_->building()) canvas_->refresh();
     }
     if (result.sampled) {
         request_draw();
@@ -98,8 +99,17 @@ void Plot::plotloop() {
     tick_timer_.start(tick_ms);
 }
 
+void Plot::draw_when_built() {
+    if (canvas_->building()) {
+        draw_waiting_ = true;
+        return;
+    }
+    draw();
+}
+
 void Plot::draw() {
     draw_requested_ = false;
+    draw_waiting_ = false;
     CallDiagnostics out;
     if (model_.draw(held_, out.stream())) {
         canvas_->refresh();
@@ -138,6 +148,12 @@ void Plot::setup_graphics(QWidget* parent_window) {
     canvas_column->addWidget(range_bar_);
     layout->addLayout(canvas_column, 1);
     connect(canvas_, &PlotCanvas::resized, this, &Plot::on_resize);
+    connect(
+        canvas_, &PlotCanvas::frame_built, this,
+        [this] {
+            if (draw_waiting_) draw();
+        },
+        Qt::QueuedConnection);
     connect(canvas_, &PlotCanvas::pointer_moved, this, &Plot::follow_pointer);
     connect(canvas_, &PlotCanvas::pointer_left, canvas_, &PlotCanvas::hide_read_out);
     connect(canvas_, &PlotCanvas::zoom_requested, this, &Plot::zoom);
@@ -193,7 +209,7 @@ void Plot::request_draw() {
         return;
     }
     draw_requested_ = true;
-    QMetaObject::invokeMethod(this, &Plot::draw, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &Plot::draw_when_built, Qt::QueuedConnection);
 }
 
 void Plot::on_resize(int width, int height) {

@@ -68,6 +68,8 @@ class Plot : public QFrame {
   private:
     void setup_graphics(QWidget* parent_window);
     void request_draw();
+    // The redraw asked for: it waits while the canvas builds a frame of the items as they are.
+    void draw_when_built();
     void on_resize(int width, int height);
     void set_history(const QLineEdit* entry);
     void rescale();
@@ -85,6 +87,7 @@ class Plot : public QFrame {
     PlotModel model_;
     QTimer tick_timer_;
     bool draw_requested_ = false;
+    bool draw_waiting_ = false;  // for the frame in progress to be built
     // The last tick found the plot paused: drawing stops until a tick finds it running again.
     bool held_ = false;
     // What the curves show while held; empty when it could not be copied.

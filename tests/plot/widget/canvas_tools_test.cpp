@@ -27,6 +27,7 @@
 
 #include "model/number_format.h"
 #include "model/read_out.h"
+#include "support/built_frame.h"
 #include "support/capture_stdout.h"
 #include "support/csv_reader.h"
 #include "support/file_size_limit.h"
@@ -161,8 +162,8 @@ double cursor_pixels(const QImage& image, int x, const QRectF& box = QRectF()) {
 
 // Whether any column of the canvas is mostly the cursor's grey: grid lines run across, and
 // grid labels are short.
-bool cursor_shown(QWidget* canvas) {
-    const QImage image = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+bool cursor_shown(PlotCanvas* canvas) {
+    const QImage image = vantrel::testing::built_frame(*canvas);
     for (int x = 0; x < canvas->width(); ++x) {
         if (cursor_pixels(image, x) > canvas->height() / 2) return true;
     }
@@ -226,6 +227,7 @@ void CanvasMenuTest::pictureIsTheCanvasAtItsPixelRatio() {
     QCOMPARE(fixture.canvas()->devicePixelRatioF(), ratio);
     for (int k = 0; k < 150; ++k)
         tick(fixture.plot, "a: " + vantrel::format_shortest(std::sin(k * 0.1)));
+    vantrel::testing::built_frame(*fixture.canvas());
     const QImage picture = fixture.menu()->picture();
     QCOMPARE(picture.size(), fixture.canvas()->size() * ratio);
     QCOMPARE(picture.devicePixelRatio(), ratio);
@@ -486,7 +488,7 @@ void ReadOutTest::showsEachSeriesValueAtTheColumn() {
     QVERIFY(QRectF(canvas->rect()).contains(view.box));
 
     // Drawn: the cursor through the column's points, the texts in their series' colours.
-    const QImage image = canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage image = vantrel::testing::built_frame(*canvas);
     const int cursor = static_cast<int>(std::floor(view.cursor_x));
     QCOMPARE(cursor, std::min(canvas->width() - 1, static_cast<int>(vantrel::read_out_x(
                                                        column, plot.model().w(), 100))));

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/built_frame.h"
 #include "support/capture_stdout.h"
 #include "support/csv_reader.h"
 #include "widget/canvas_menu.h"
@@ -67,10 +68,6 @@ void turn_wheel(QWidget* widget, QPoint at, int eighths) {
     QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, eighths), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &event);
-}
-
-QImage picture_of(QWidget* canvas) {
-    return canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // Whether a pixel near `colour` lies in logical column x within a logical row of `row`.
@@ -186,7 +183,7 @@ void PlotViewTest::wheelZoomsAroundThePointer() {
         if (step == 0 && candidate >= (hi - lo) / 10) step = candidate;
     }
     QTRY_VERIFY(fixture.plot.model().h() == canvas->height());
-    const QImage picture = picture_of(canvas);
+    const QImage picture = vantrel::testing::built_frame(*canvas);
     const double shown_h = canvas->height();
     const double x = canvas->width() * 0.6;
     int lines = 0;
@@ -244,7 +241,7 @@ void PlotViewTest::dragPansTheRange() {
     QVERIFY(std::abs(fixture.max() - (10 + delta)) < 1e-9);
     QCOMPARE(fixture.in_bar<QLabel>("range_state")->text(), QString("Range: zoomed"));
     // b's flat line at 10 went down by 50 rows.
-    const QImage picture = picture_of(canvas);
+    const QImage picture = vantrel::testing::built_frame(*canvas);
     QVERIFY(colour_near_row(picture, canvas->width() * 0.6, 20 + 50, second_colour));
     // A move without the button pans nothing.
     QTest::mouseMove(canvas, from);
@@ -316,7 +313,7 @@ void PlotViewTest::clickOnALabelHidesAndShowsItsSeries() {
     PlotCanvas* canvas = fixture.canvas();
     QTRY_VERIFY(plot.model().h() == canvas->height());
     plot.draw();
-    QTRY_VERIFY(pixels_near(picture_of(canvas), first_colour) > 100);
+    QTRY_VERIFY(pixels_near(vantrel::testing::built_frame(*canvas), first_colour) > 100);
     vantrel::ElidedLabel* a = label_of(plot, 0);
     QCOMPARE(a->full_text(), QString("a"));
     QVERIFY(!a->font().strikeOut());
@@ -325,8 +322,8 @@ void PlotViewTest::clickOnALabelHidesAndShowsItsSeries() {
     QVERIFY(plot.model().table().series()[0].hidden);
     QVERIFY(label_of(plot, 0)->font().strikeOut());
     // Not drawn; b is, and the range is b's alone (10, widened).
-    QTRY_COMPARE(pixels_near(picture_of(canvas), first_colour), 0);
-    QVERIFY(pixels_near(picture_of(canvas), second_colour) > 100);
+    QTRY_COMPARE(pixels_near(vantrel::testing::built_frame(*canvas), first_colour), 0);
+    QVERIFY(pixels_near(vantrel::testing::built_frame(*canvas), second_colour) > 100);
     QVERIFY(std::abs(fixture.min() - 10) < 1e-6);
     // Its history goes on.
     plot.set("a: 3\nb: 10");
@@ -348,7 +345,7 @@ void PlotViewTest::clickOnALabelHidesAndShowsItsSeries() {
     QTest::mouseClick(label_of(plot, 0), Qt::LeftButton);
     QVERIFY(!plot.model().table().series()[0].hidden);
     QVERIFY(!label_of(plot, 0)->font().strikeOut());
-    QTRY_VERIFY(pixels_near(picture_of(canvas), first_colour) > 100);
+    QTRY_VERIFY(pixels_near(vantrel::testing::built_frame(*canvas), first_colour) > 100);
     QCOMPARE(fixture.min(), -10.0);
 }
 
@@ -413,15 +410,15 @@ void PlotViewTest::pausedPlotZoomsAndHidesWhatItShows() {
     const double lo = fixture.min();
     const double hi = fixture.max();
     QVERIFY(hi > 10 && lo < -10);
-    const QImage picture = picture_of(canvas);
+    const QImage picture = vantrel::testing::built_frame(*canvas);
     const double x = canvas->width() * 0.6;
     QVERIFY(colour_near_row(picture, x, row_of(-10, lo, hi, canvas->height()), first_colour));
     QVERIFY(colour_near_row(picture, x, row_of(10, lo, hi, canvas->height()), second_colour));
 
     // Hidden while paused: gone from the canvas and from the read-out.
     QTest::mouseClick(label_of(plot, 1), Qt::LeftButton);
-    QTRY_COMPARE(pixels_near(picture_of(canvas), second_colour), 0);
-    QVERIFY(pixels_near(picture_of(canvas), first_colour) > 50);
+    QTRY_COMPARE(pixels_near(vantrel::testing::built_frame(*canvas), second_colour), 0);
+    QVERIFY(pixels_near(vantrel::testing::built_frame(*canvas), first_colour) > 50);
     QTest::mouseMove(canvas, middle + QPoint(4, 0));
     QTRY_COMPARE(canvas->read_out()->texts.size(), std::size_t{1});
     QVERIFY(canvas->read_out()->texts.front().text.startsWith("a: -10"));

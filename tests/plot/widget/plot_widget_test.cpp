@@ -26,6 +26,7 @@
 #include "model/hue_to_hex.h"
 #include "model/number_format.h"
 #include "render/curve_layer.h"
+#include "support/built_frame.h"
 #include "support/capture_stdout.h"
 #include "support/on_screen.h"
 #include "widget/elided_label.h"
@@ -106,10 +107,6 @@ struct ShownPlot {
 QImage* store_of(QWidget& window) {
     QPaintDevice* device = window.backingStore()->paintDevice();
     return device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
-}
-
-QImage picture_of(QWidget* canvas) {
-    return canvas->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // The colour of `picture` at a point in the widget's own pixels, on a screen of any scale.
@@ -439,7 +436,7 @@ void PlotWidgetTest::canvasShowsCurvesTagsAndReadableGrid() {
     // Extremes off the grid's values, so that no grid line lies over a's curve.
     tick(plot, "a: 1.7\nb: -2.3", 150);
     auto* canvas = plot.findChild<vantrel::PlotCanvas*>();
-    const QImage image = picture_of(canvas);
+    const QImage image = vantrel::testing::built_frame(*canvas);
     const int w = canvas->width();
     const double a_row = vantrel::disp(1.7, plot.model().range(), canvas->height());
     const int top = static_cast<int>(a_row);
@@ -483,7 +480,7 @@ void PlotWidgetTest::nameTagsShowMarkupAsText() {
     Plot& plot = fixture.plot;
     tick(plot, "<i>x</i>: 1.7\nb: -2.3", 150);
     auto* canvas = plot.findChild<vantrel::PlotCanvas*>();
-    const QImage image = picture_of(canvas);
+    const QImage image = vantrel::testing::built_frame(*canvas);
     const int w = canvas->width();
     const int top = static_cast<int>(vantrel::disp(1.7, plot.model().range(), canvas->height()));
     const auto [tag_top, tag_bottom] = device_span(image, top - 7, top - 1);
@@ -556,7 +553,7 @@ void PlotWidgetTest::canvasOnScreenIsItsPicture() {
         if (frames.size() > 3) frames.pop_front();
     }
     const QImage shown = vantrel::testing::on_screen(*canvas);
-    const QImage picture = picture_of(canvas);
+    const QImage picture = vantrel::testing::built_frame(*canvas);
     QCOMPARE(shown.size(), picture.size());
     QCOMPARE(shown, picture);
 }
@@ -676,7 +673,8 @@ void PlotWidgetTest::everyCurveShowsUnderThoseAbove() {
         QColor::fromString(vantrel::hue_to_hex((series - 1) * (1.0 / series))).rgb() & 0xffffff;
     const double low_row = vantrel::disp(-2.3, plot.model().range(), canvas->height());
     const double row = vantrel::disp(1.7, plot.model().range(), canvas->height());
-    for (const QImage& image : {vantrel::testing::on_screen(*canvas), picture_of(canvas)}) {
+    for (const QImage& image :
+         {vantrel::testing::on_screen(*canvas), vantrel::testing::built_frame(*canvas)}) {
         for (const int x : {canvas->width() / 4, canvas->width() / 2}) {
             QCOMPARE(colour_at(image, x, low_row), 0xcc6666u);
             QCOMPARE(colour_at(image, x, row), last);
@@ -717,7 +715,7 @@ void PlotWidgetTest::manySeriesShowAsEveryItemDrawn() {
     }
     plot.draw();
     auto* canvas = plot.findChild<vantrel::PlotCanvas*>();
-    const QImage shown = picture_of(canvas);
+    const QImage shown = vantrel::testing::built_frame(*canvas);
     const QImage expected = every_item_drawn(plot, *canvas, shown.devicePixelRatio());
     QCOMPARE(shown.size(), expected.size());
     for (int y = 0; y < shown.height(); ++y) {
@@ -846,7 +844,7 @@ void PlotWidgetTest::longNameTagTakesAQuarterOfTheCanvas() {
     Plot& plot = fixture.plot;
     tick(plot, std::string(300, 'W') + ": 1.7\nb: -2.3", 150);
     auto* canvas = plot.findChild<vantrel::PlotCanvas*>();
-    const QImage image = picture_of(canvas);
+    const QImage image = vantrel::testing::built_frame(*canvas);
     const int w = canvas->width();
     const int top = static_cast<int>(vantrel::disp(1.7, plot.model().range(), canvas->height()));
     const auto [tag_top, tag_bottom] = device_span(image, top - 7, top - 1);
