@@ -170,6 +170,32 @@ QImage every_item_drawn(const Plot& plot, const QWidget& canvas, qreal ratio) {
     return image;
 }
 
+// A register dump: `series` lines such as "reg_12: 2059.3", record k of slow sines.
+std::string register_dump(int series, int k) {
+    std::string message;
+    for (int s = 0; s < series; ++s) {
+        const double value = 2048 + 1000 * std::sin(k * 0.05 + s * 0.7) + s;
+        message += "reg_" + std::to_string(s) + ": " +
+                   vantrel::format_shortest(std::round(value * 10) / 10) + "\n";
+    }
+    return message;
+}
+
+void verify_same_pixels(const QImage& shown, const QImage& expected) {
+    QCOMPARE(shown.size(), expected.size());
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            if (shown.pixel(x, y) != expected.pixel(x, y)) {
+                QFAIL(qPrintable(QStringLiteral("pixel %1, %2 is %3, not %4")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(shown.pixel(x, y), 8, 16)
+                                     .arg(expected.pixel(x, y), 8, 16)));
+            }
+        }
+    }
+}
+
 QStringList lines_of(const std::string& text) {
     return QString::fromStdString(text).split('\n', Qt::SkipEmptyParts);
 }
@@ -202,6 +228,7 @@ class PlotWidgetTest : public QObject {
     void everyCurveShowsUnderThoseAbove();
     void manySeriesShowAsEveryItemDrawn_data();
     void manySeriesShowAsEveryItemDrawn();
+    void frameInProgressStartsAgainWhenSeriesChange();
     void staysUsableWhateverTheLabelsAndSeries_data();
     void staysUsableWhateverTheLabelsAndSeries();
     void sidePanelKeepsItsWidthFromRecordToRecord();
@@ -685,14 +712,18 @@ void PlotWidgetTest::everyCurveShowsUnderThoseAbove() {
 void PlotWidgetTest::manySeriesShowAsEveryItemDrawn_data() {
     QTest::addColumn<int>("series");
     QTest::addColumn<int>("ticks");
-    QTest::addRow("3 series, history full") << 3 << 120;
-    QTest::addRow("300 series, just come") << 300 << 1;
-    QTest::addRow("300 series, history full") << 300 << 120;
-    QTest::addRow("3000 series, just come") << 3000 << 1;
-    QTest::addRow("3000 series, history a fifth full") << 3000 << 20;
-    QTest::addRow("3000 series, history full") << 3000 << 120;
+    QTest::addColumn<bool>("sliced");
+    QTest::addRow("3 series, history full") << 3 << 120 << false;
+    QTest::addRow("300 series, just come") << 300 << 1 << false;
+    QTest::addRow("300 series, history full") << 300 << 120 << false;
+    QTest::addRow("3000 series, just come") << 3000 << 1 << false;
+    QTest::addRow("3000 series, history a fifth full") << 3000 << 20 << false;
+    QTest::addRow("3000 series, history full") << 3000 << 120 << false;
     // More name tags than the pictures kept have room for: the rest are shown as they are made.
-    QTest::addRow("20000 series, just come") << 20000 << 1;
+    QTest::addRow("20000 series, just come") << 20000 << 1 << false;
+    // The frame built a few items at a time, an event loop's turn between slices.
+    QTest::addRow("300 series, history full, in slices") << 300 << 120 << true;
+    QTest::addRow("3000 series, just come, in slices") << 3000 << 1 << true;
 }
 
 // Thousands of curves and name tags lie over one another, as a register dump's do; the canvas
@@ -700,35 +731,64 @@ void PlotWidgetTest::manySeriesShowAsEveryItemDrawn_data() {
 void PlotWidgetTest::manySeriesShowAsEveryItemDrawn() {
     QFETCH(int, series);
     QFETCH(int, ticks);
+    QFETCH(bool, sliced);
     ShownPlot fixture;
     QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
     Plot& plot = fixture.plot;
+    auto* canvas = plot.findChild<vantrel::PlotCanvas*>();
+    if (sliced) canvas->set_slice_time(std::chrono::nanoseconds(0));
     for (int k = 0; k < ticks; ++k) {
-        std::string message;
-        for (int s = 0; s < series; ++s) {
-            const double value = 2048 + 1000 * std::sin(k * 0.05 + s * 0.7) + s;
-            message += "reg_" + std::to_string(s) + ": " +
-                       vantrel::format_shortest(std::round(value * 10) / 10) + "\n";
-        }
-        plot.set(message);
+        plot.set(register_dump(series, k));
         plot.plotloop();
     }
     plot.draw();
-    auto* canvas = plot.findChild<vantrel::PlotCanvas*>();
     const QImage shown = vantrel::testing::built_frame(*canvas);
-    const QImage expected = every_item_drawn(plot, *canvas, shown.devicePixelRatio());
-    QCOMPARE(shown.size(), expected.size());
-    for (int y = 0; y < shown.height(); ++y) {
-        for (int x = 0; x < shown.width(); ++x) {
-            if (shown.pixel(x, y) != expected.pixel(x, y)) {
-                QFAIL(qPrintable(QStringLiteral("pixel %1, %2 is %3, not %4")
-                                     .arg(x)
-                                     .arg(y)
-                                     .arg(shown.pixel(x, y), 8, 16)
-                                     .arg(expected.pixel(x, y), 8, 16)));
-            }
-        }
+    verify_same_pixels(shown, every_item_drawn(plot, *canvas, shown.devicePixelRatio()));
+}
+
+// A frame in progress is dropped when series come and go, and the frame built then shows them
+// as they are; meanwhile the window answers, and the redraw asked for waits for the frame.
+void PlotWidgetTest::frameInProgressStartsAgainWhenSeriesChange() {
+    ShownPlot fixture;
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    Plot& plot = fixture.plot;
+    auto* canvas = plot.findChild<vantrel::PlotCanvas*>();
+    canvas->set_slice_time(std::chrono::nanoseconds(0));
+    for (int k = 0; k < 30; ++k) {
+        plot.set(register_dump(300, k));
+        plot.plotloop();
     }
+    plot.draw();
+    QCoreApplication::processEvents();
+    QVERIFY(canvas->building());
+
+    // A sample taken: its redraw waits while the frame is built, the window goes on answering.
+    const vantrel::ItemId curve = plot.model().curve(0);
+    const std::vector<vantrel::Point> placed = plot.model().items()[curve].points;
+    plot.set(register_dump(300, 30));
+    plot.plotloop();
+    bool answered_while_building = false;
+    QMetaObject::invokeMethod(
+        canvas, [&] { answered_while_building = canvas->building(); }, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    QVERIFY(answered_while_building);
+    QCOMPARE(plot.model().items()[curve].points, placed);
+    QTRY_VERIFY(plot.model().items()[curve].points != placed);
+
+    // Half the series replaced by others while the frame they are in is built, paused so that
+    // no redraw follows: the frame shows those left and none of the new ones, still unplaced.
+    QTRY_VERIFY(canvas->building());
+    std::string message;
+    for (int s = 0; s < 300; ++s)
+        message +=
+            (s % 2 == 0 ? "reg_" : "other_") + std::to_string(s) + ": " + std::to_string(s) + "\n";
+    plot.set(message);
+    plot.pause();
+    plot.plotloop();
+    QCOMPARE(plot.model().table().labels().back(), "other_299");
+    canvas->hide_read_out();  // which pausing shows where the pointer is
+    QImage shown = vantrel::testing::built_frame(*canvas);
+    verify_same_pixels(shown, every_item_drawn(plot, *canvas, shown.devicePixelRatio()));
 }
 
 void PlotWidgetTest::staysUsableWhateverTheLabelsAndSeries_data() {
