@@ -142,13 +142,14 @@ Figures measure(int series) {
     auto* canvas = plot->findChild<vantrel::PlotCanvas*>();
     window->show();
     QApplication::processEvents();
-    // The plot shows `count` series: the last one's curve is placed and a frame of the items
-    // as they are is built.
-    const auto shown = [&](std::size_t count) {
+    // How many series the last frame built shows: all of the table's once the last one's curve
+    // is placed.
+    std::size_t shown = 0;
+    QObject::connect(canvas, &vantrel::PlotCanvas::frame_built, canvas, [&] {
         const vantrel::PlotModel& model = plot->model();
-        return model.table().size() == count &&
-               !model.items()[model.curve(count - 1)].points.empty() && canvas->is_current();
-    };
+        const std::size_t count = model.table().size();
+        shown = count > 0 && !model.items()[model.curve(count - 1)].points.empty() ? count : 0;
+    });
 
     Figures f{series, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     // Fed every 10 ms, probed at random moments from another thread, from before the series
@@ -174,7 +175,7 @@ Figures measure(int series) {
         }
     });
     // Adding: from the first record until a frame shows every series.
-    run_until([&] { return shown(static_cast<std::size_t>(series)); });
+    run_until([&] { return shown == static_cast<std::size_t>(series); });
     f.add_ms = ms_since(start);
     f.add_cpu_ms = thread_cpu_ms() - cpu_start;
     QCoreApplication::sendPostedEvents(&probe);
@@ -201,12 +202,12 @@ Figures measure(int series) {
     // Removing: a record with another label takes every series away.
     start = Clock::now();
     plot->set("other: 1");
-    run_until([&] { return shown(1); });
+    run_until([&] { return shown == 1; });
     f.remove_ms = ms_since(start);
 
     // Closing, with the series back.
     plot->set(records[0]);
-    run_until([&] { return shown(static_cast<std::size_t>(series)); });
+    run_until([&] { return shown == static_cast<std::size_t>(series); });
     start = Clock::now();
     window.reset();
     f.close_ms = ms_since(start);

@@ -60,13 +60,23 @@ TickResult PlotModel::take(const PlotData& data, std::ostream& out) {
 }
 
 bool PlotModel::draw(bool paused, std::ostream& out) {
-    if (table_.size() == 0 || paused) {
-        return false;
+    DrawStep step;
+    return draw(paused, out, step, [] { return false; });
+}
+
+bool PlotModel::draw(bool paused, std::ostream& out, DrawStep& step,
+                     const std::function<bool()>& spent) {
+    if (step.done) {
+        if (table_.size() == 0 || paused) {
+            return false;
+        }
+        if (follow_range() && choice_.mode() == RangeChoice::Mode::automatic &&
+            !rebuild_grid(out)) {
+            return true;
+        }
+        step = {0, 0, false};
     }
-    if (follow_range() && choice_.mode() == RangeChoice::Mode::automatic && !rebuild_grid(out)) {
-        return true;
-    }
-    place_curves();
+    step.done = place_curves(step, spent);
     return true;
 }
 
@@ -191,22 +201,33 @@ bool PlotModel::rebuild_grid(std::ostream& out) {
 }
 
 void PlotModel::place_curves() {
+    DrawStep step{0, 0, false};
+    place_curves(step, [] { return false; });
+}
+
+bool PlotModel::place_curves(DrawStep& step, const std::function<bool()>& spent) {
+    constexpr std::size_t series_per_look = 16;
     const ValueRange& shown = range();
-    // The series' items are stacked in series order.
-    std::size_t at = 0;
-    for (Series& series : table_.series()) {
-        CanvasItem& curve = items_.at_from(series.curve, at);
-        CanvasItem& name_tag = items_.at_from(series.name_tag, at);
+    SeriesList& all = table_.series();
+    while (step.series < all.size()) {
+        // The series' items are stacked in series order.
+        Series& series = all[step.series++];
+        CanvasItem& curve = items_.at_from(series.curve, step.item);
+        CanvasItem& name_tag = items_.at_from(series.name_tag, step.item);
         if (series.hidden) {
             curve.points.clear();
             name_tag.points.clear();
-            continue;
+        } else {
+            curve_points(series.history, series.scale, shown, w_, h_, series.columns, curve.points);
+            name_tag.points = {
+                {w_ + textoffset.x,
+                 disp(scaled(series.history.newest(), series.scale), shown, h_) + textoffset.y}};
         }
-        curve_points(series.history, series.scale, shown, w_, h_, series.columns, curve.points);
-        name_tag.points = {
-            {w_ + textoffset.x,
-             disp(scaled(series.history.newest(), series.scale), shown, h_) + textoffset.y}};
+        if (step.series % series_per_look == 0 && step.series < all.size() && spent()) {
+            return false;
+        }
     }
+    return true;
 }
 
 void PlotModel::place_held(const ShownHistory* held_or_none, std::ostream& out) {

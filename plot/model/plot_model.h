@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -58,10 +59,22 @@ class PlotModel {
     void set_format(PlotFormat format) { parser_.set_format(format); }
     PlotFormat format() const { return parser_.format(); }
 
+    // Where a draw in steps goes on from.
+    struct DrawStep {
+        std::size_t series = 0;  // the next series to place
+        std::size_t item = 0;    // where its items were last found in the stack
+        bool done = true;        // the next step begins a draw
+    };
+
     // Follows the range (rebuilding the grid when it moves) and places the curves and name
     // tags. Does nothing without series or while paused; false when it changed nothing. The
     // range follows the series that are not hidden; a range the user chose is kept.
     bool draw(bool paused, std::ostream& out);
+    // The same in steps, for tens of thousands of series: a step that begins a draw follows the
+    // range, and each places curves until `spent()`, asked every few series, says to stop; it
+    // returns what draw() would, and leaves `step.done` once every curve is placed. Between
+    // steps, series are neither added nor removed.
+    bool draw(bool paused, std::ostream& out, DrawStep& step, const std::function<bool()>& spent);
 
     // The user's range: each gives false, changing nothing, when the range it would make is
     // none that RangeChoice holds (or the plot area is too low to have one). Zooms by `factor`
@@ -108,6 +121,8 @@ class PlotModel {
     // Follows the extremes of the series not hidden; true when the range moved.
     bool follow_range();
     void place_curves();
+    // Places the curves from `step` on until `spent()` says to stop; true when all are placed.
+    bool place_curves(DrawStep& step, const std::function<bool()>& spent);
     // Hidden series lose their places; the others are placed as `held` (if any) has them.
     void place_held(const ShownHistory* held, std::ostream& out);
     void recolour();

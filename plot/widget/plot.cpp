@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <chrono>
 #include <iostream>
 #include <sstream>
 
@@ -27,6 +28,8 @@ namespace vantrel {
 namespace {
 
 constexpr int tick_ms = 33;
+// How long a slice of a redraw runs, at least, before the window answers again.
+constexpr auto draw_slice_time = std::chrono::milliseconds(25);
 // How often the side panel tells a screen reader the newest samples: as often as one is heard.
 constexpr qint64 describe_ms = 1000;
 // The window's size at first; the plot area takes it until the window is laid out.
@@ -78,6 +81,11 @@ void Plot::set_every_record(bool on) {
 }
 
 void Plot::plotloop() {
+    // The samples of one frame's curves are those of one tick.
+    if (!draw_step_.done) {
+        tick_waiting_ = true;
+        return;
+    }
     CallDiagnostics out;
     const PlotInbox::Snapshot inbox = inbox_->snapshot();
     hold(inbox.paused);
@@ -104,15 +112,51 @@ void Plot::draw_when_built() {
         draw_waiting_ = true;
         return;
     }
-    draw();
+    draw_requested_ = false;
+    draw_waiting_ = false;
+    draw_step_ = {};
+    go_on_drawing();
+}
+
+void Plot::go_on_drawing() {
+    const auto end = std::chrono::steady_clock::now() + draw_slice_time;
+    bool changed = false;
+    {
+        CallDiagnostics out;
+        changed = model_.draw(held_, out.stream(), draw_step_,
+                              [end] { return std::chrono::steady_clock::now() >= end; });
+    }
+    if (!draw_step_.done) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!draw_step_.done) go_on_drawing();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    drawn(changed);
 }
 
 void Plot::draw() {
     draw_requested_ = false;
     draw_waiting_ = false;
-    CallDiagnostics out;
-    if (model_.draw(held_, out.stream())) {
+    draw_step_ = {};
+    bool changed = false;
+    {
+        CallDiagnostics out;
+        changed = model_.draw(held_, out.stream());
+    }
+    drawn(changed);
+}
+
+void Plot::drawn(bool changed) {
+    if (changed) {
         canvas_->refresh();
+    }
+    if (tick_waiting_) {
+        tick_waiting_ = false;
+        plotloop();
     }
 }
 
@@ -151,7 +195,7 @@ void Plot::setup_graphics(QWidget* parent_window) {
     connect(
         canvas_, &PlotCanvas::frame_built, this,
         [this] {
-            if (draw_waiting_) draw();
+            if (draw_waiting_) draw_when_built();
         },
         Qt::QueuedConnection);
     connect(canvas_, &PlotCanvas::pointer_moved, this, &Plot::follow_pointer);

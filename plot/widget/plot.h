@@ -52,7 +52,7 @@ class Plot : public QFrame {
     // The plot tick: parses the pending message, brings series and panels in line, takes one
     // sample, asks for a redraw when the event loop is next free and re-arms itself for 33 ms.
     void plotloop();
-    // The redraw: follows the range and places the curves (nothing while paused).
+    // The redraw, at once: follows the range and places the curves (nothing while paused).
     void draw();
     // What the curves show: the copy while held, the history otherwise.
     ShownHistory shown_history() const;
@@ -68,8 +68,12 @@ class Plot : public QFrame {
   private:
     void setup_graphics(QWidget* parent_window);
     void request_draw();
-    // The redraw asked for: it waits while the canvas builds a frame of the items as they are.
+    // The redraw asked for: it waits while the canvas builds a frame of the items as they are,
+    // and places the curves in slices between events.
     void draw_when_built();
+    void go_on_drawing();
+    // A draw has placed every curve.
+    void drawn(bool changed);
     void on_resize(int width, int height);
     void set_history(const QLineEdit* entry);
     void rescale();
@@ -87,7 +91,9 @@ class Plot : public QFrame {
     PlotModel model_;
     QTimer tick_timer_;
     bool draw_requested_ = false;
-    bool draw_waiting_ = false;  // for the frame in progress to be built
+    bool draw_waiting_ = false;      // for the frame in progress to be built
+    PlotModel::DrawStep draw_step_;  // of the draw in progress, done when there is none
+    bool tick_waiting_ = false;      // for the draw in progress to place every curve
     // The last tick found the plot paused: drawing stops until a tick finds it running again.
     bool held_ = false;
     // What the curves show while held; empty when it could not be copied.

@@ -357,6 +357,45 @@ TEST_F(PlotModelTest, PausedPlotTakesSamplesButDrawsNothing) {
     EXPECT_EQ(model.items()[model.curve(0)].points.back().y, 20);
 }
 
+// A draw in steps, a few series each, places every item as a draw at once does, one hidden
+// series included, and the next step after the last begins a new draw.
+TEST(PlotModelDrawSteps, PlaceWhatADrawAtOncePlaces) {
+    PlotModel at_once{790, 400};
+    PlotModel in_steps{790, 400};
+    std::ostringstream out;
+    const auto tick_both = [&](int k) {
+        std::string message;
+        for (int s = 0; s < 100; ++s) {
+            message += "s" + std::to_string(s) + ": " + std::to_string(std::sin(k + s) * s) + "\n";
+        }
+        at_once.tick(message, out);
+        in_steps.tick(message, out);
+    };
+    for (int k = 0; k < 5; ++k)
+        tick_both(k);
+    at_once.set_hidden(at_once.table().series()[7].id, true);
+    in_steps.set_hidden(in_steps.table().series()[7].id, true);
+    PlotModel::DrawStep step;
+    for (int draw = 0; draw < 2; ++draw) {
+        ASSERT_TRUE(at_once.draw(false, out));
+        int steps = 0;
+        do {
+            ASSERT_TRUE(in_steps.draw(false, out, step, [] { return true; }));
+            ++steps;
+        } while (!step.done);
+        EXPECT_EQ(steps, 7);  // 100 series, 16 a step
+        const auto& expected = at_once.items().stacked();
+        const auto& placed = in_steps.items().stacked();
+        ASSERT_EQ(placed.size(), expected.size());
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            EXPECT_EQ(placed[i].second.points, expected[i].second.points) << i;
+            EXPECT_EQ(placed[i].second.text, expected[i].second.text) << i;
+        }
+        tick_both(9);
+    }
+    EXPECT_FALSE(in_steps.draw(true, out, step, [] { return true; }));
+}
+
 TEST_F(PlotModelTest, ReturningSeriesShowsItsSavedScaleInSixDigits) {
     tick("a: 1\nb: 2");
     model.rescale({"1.23456789", "1"}, out);
