@@ -49,6 +49,13 @@ class PlotModel {
 
     // Parses `message` and takes it as one sample column (see take()).
     TickResult tick(std::string_view message, std::ostream& out);
+    // The same in steps, for tens of thousands of new series: after parse(), the histories that
+    // taking the sample would add are made ahead until `spent()` says to stop, true once all are
+    // made (see SeriesTable::make_histories); take_sample() then takes it.
+    bool make_histories(const std::function<bool()>& spent) {
+        return table_.make_histories(sample_, spent);
+    }
+    TickResult take_sample(std::ostream& out) { return take(sample_, out); }
 
     // Removes and adds series to match `data`, with their items, recolours on any addition and
     // takes one sample column. Data without labels changes nothing.

@@ -17,20 +17,69 @@ SeriesTable::SeriesTable() : SeriesTable(physical_memory_bytes() / 2) {}
 
 SeriesTable::SeriesTable(std::size_t memory_limit) : memory_limit_(memory_limit) {}
 
+bool SeriesTable::same_labels(const PlotData& data) const {
+    if (data.labels.size() != series_.size()) return false;
+    for (std::size_t i = 0; i < series_.size(); ++i) {
+        if (data.labels[i] != series_[i].label) return false;
+    }
+    return true;
+}
+
+template <typename F>
+void SeriesTable::for_each_new_label(const PlotData& data, F f) {
+    // The labels of the series in the data are taken, and so is each one that comes again after
+    // its first line.
+    std::vector<char> taken(data.labels.size(), 0);
+    for (const Series& series : series_) {
+        if (const std::optional<std::size_t> at = index_.find(series.label)) taken[*at] = 1;
+    }
+    for (std::size_t i = 0; i < data.labels.size(); ++i) {
+        if (taken[i] == 0 && *index_.find(data.labels[i]) == i) f(i);
+    }
+}
+
+bool SeriesTable::make_histories(const PlotData& data, const std::function<bool()>& spent) {
+    constexpr std::size_t histories_per_look = 16;
+    if (data.labels.empty() || same_labels(data)) {
+        return true;
+    }
+    index_.build(data.labels);
+    std::size_t wanted = 0;
+    for_each_new_label(data, [&](std::size_t) { ++wanted; });
+    // Those made for another length are of no use.
+    if (!made_.empty() && made_.back().size() != historylen_) {
+        made_.clear();
+    }
+    try {
+        made_.reserve(wanted);
+        while (made_.size() < wanted && fits(series_.size() + made_.size() + 1, historylen_)) {
+            made_.emplace_back(historylen_);
+            if (made_.size() % histories_per_look == 0 && made_.size() < wanted && spent()) {
+                return false;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        // The update makes the rest, and says which ones it cannot.
+    }
+    return true;
+}
+
+HistoryRing SeriesTable::new_history() {
+    if (!made_.empty() && made_.back().size() == historylen_) {
+        HistoryRing history = std::move(made_.back());
+        made_.pop_back();
+        return history;
+    }
+    return HistoryRing(historylen_);
+}
+
 TableChange SeriesTable::update(const PlotData& data, std::ostream& out) {
     TableChange change;
     if (data.labels.empty()) {
         return change;
     }
-    const auto same_labels = [&] {
-        if (data.labels.size() != series_.size()) return false;
-        for (std::size_t i = 0; i < series_.size(); ++i) {
-            if (data.labels[i] != series_[i].label) return false;
-        }
-        return true;
-    };
     // The common tick: the same labels in the same order as last time.
-    if (same_labels()) {
+    if (same_labels(data)) {
         for (std::size_t i = 0; i < series_.size(); ++i) {
             series_[i].history.push(data.values[i]);
         }
@@ -42,6 +91,7 @@ TableChange SeriesTable::update(const PlotData& data, std::ostream& out) {
             series.history.push(data.values[*index_.find(series.label)]);
         }
     }
+    made_ = {};
     change.sampled = true;
     return change;
 }
@@ -57,20 +107,11 @@ void SeriesTable::remove_missing(TableChange& change, std::ostream& out) {
 }
 
 void SeriesTable::add_new(const PlotData& data, TableChange& change, std::ostream& out) {
-    // Every series left has its label in the data: those labels are taken, and so is each one
-    // that comes again after its first line.
-    std::vector<char> taken(data.labels.size(), 0);
-    for (const Series& series : series_) {
-        taken[*index_.find(series.label)] = 1;
-    }
     series_.reserve(series_.size() + data.labels.size());
     // Tens of thousands of series may come at once: their lines go out in one piece.
     std::string lines;
-    for (std::size_t i = 0; i < data.labels.size(); ++i) {
+    for_each_new_label(data, [&](std::size_t i) {
         const std::string& label = data.labels[i];
-        if (taken[i] != 0 || *index_.find(label) != i) {
-            continue;
-        }
         if (!fits(series_.size() + 1, historylen_)) {
             lines.append("cannot add series ")
                 .append(label)
@@ -79,22 +120,21 @@ void SeriesTable::add_new(const PlotData& data, TableChange& change, std::ostrea
                 .append(" histories of ")
                 .append(std::to_string(historylen_))
                 .append(" samples would pass half of this machine's memory\n");
-            continue;
+            return;
         }
         try {
-            HistoryRing history(historylen_);
-            series_.add(label, std::move(history), saved_scales_.find(label).value_or(1.0));
+            series_.add(label, new_history(), saved_scales_.find(label).value_or(1.0));
         } catch (const std::bad_alloc&) {
             lines.append("cannot add series ")
                 .append(label)
                 .append(": no memory for a history of ")
                 .append(std::to_string(historylen_))
                 .append(" samples\n");
-            continue;
+            return;
         }
         ++change.added;
         lines.append("added new series: ").append(label).push_back('\n');
-    }
+    });
     out << lines;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -36,6 +37,13 @@ class SeriesTable {
     // labels changes nothing and takes no sample.
     TableChange update(const PlotData& data, std::ostream& out);
 
+    // Makes ahead the histories of the series that updating with `data` would add, until
+    // `spent()`, asked every few histories, says to stop: tens of thousands of series may come
+    // in one record, and making their histories takes longer than a window may keep a user
+    // waiting. True once all are made. The next update takes them, and drops what it does not
+    // take; the table shows nothing of them until then.
+    bool make_histories(const PlotData& data, const std::function<bool()>& spent);
+
     // The history entry's action: keeps the newest samples when shorter, adds zeros on the
     // oldest side when longer. Lengths below 2 are ignored; text that is no integer, and lengths
     // whose histories cannot be allocated or would pass the memory limit, are reported and
@@ -63,12 +71,21 @@ class SeriesTable {
     // Both use index_, built over the data's labels.
     void remove_missing(TableChange& change, std::ostream& out);
     void add_new(const PlotData& data, TableChange& change, std::ostream& out);
+    // Whether data's labels are the series' labels, in the same order.
+    bool same_labels(const PlotData& data) const;
+    // Calls `f` with the position of each label of `data` that no series has and that does not
+    // come again after its first line.
+    template <typename F>
+    void for_each_new_label(const PlotData& data, F f);
+    // A history for a new series: one made ahead if there is one.
+    HistoryRing new_history();
 
     std::size_t memory_limit_;
     std::size_t historylen_ = initial_historylen;
     SeriesList series_;
     SavedScales saved_scales_;
     LabelIndex index_;  // the data's labels when they differ from the series'; room kept
+    std::vector<HistoryRing> made_;  // histories made ahead for the next update
 };
 
 }  // namespace vantrel

@@ -28,8 +28,8 @@ namespace vantrel {
 namespace {
 
 constexpr int tick_ms = 33;
-// How long a slice of a redraw runs, at least, before the window answers again.
-constexpr auto draw_slice_time = std::chrono::milliseconds(25);
+// How long a slice of a tick or a redraw runs, at least, before the window answers again.
+constexpr auto slice_time = std::chrono::milliseconds(25);
 // How often the side panel tells a screen reader the newest samples: as often as one is heard.
 constexpr qint64 describe_ms = 1000;
 // The window's size at first; the plot area takes it until the window is laid out.
@@ -60,7 +60,7 @@ class CallDiagnostics {
 Plot::Plot(QWidget* parent_window) : QFrame(parent_window), model_(window_width, window_height) {
     setup_graphics(parent_window);
     tick_timer_.setSingleShot(true);
-    connect(&tick_timer_, &QTimer::timeout, this, &Plot::plotloop);
+    connect(&tick_timer_, &QTimer::timeout, this, &Plot::tick_in_slices);
     plotloop();
 }
 
@@ -86,11 +86,50 @@ void Plot::plotloop() {
         tick_waiting_ = true;
         return;
     }
+    ticking_ = false;
     CallDiagnostics out;
     const PlotInbox::Snapshot inbox = inbox_->snapshot();
     hold(inbox.paused);
-    const TickResult result = every_record_->is_on() ? every_record_->take(model_, out.stream())
-                                                     : model_.tick(*inbox.message, out.stream());
+    took(every_record_->is_on() ? every_record_->take(model_, out.stream())
+                                : model_.tick(*inbox.message, out.stream()));
+}
+
+void Plot::tick_in_slices() {
+    if (!draw_step_.done) {
+        tick_waiting_ = true;
+        return;
+    }
+    if (every_record_->is_on()) {
+        plotloop();
+        return;
+    }
+    {
+        CallDiagnostics out;
+        const PlotInbox::Snapshot inbox = inbox_->snapshot();
+        hold(inbox.paused);
+        model_.parse(*inbox.message, out.stream());
+    }
+    ticking_ = true;
+    go_on_ticking();
+}
+
+void Plot::go_on_ticking() {
+    const auto end = std::chrono::steady_clock::now() + slice_time;
+    if (!model_.make_histories([end] { return std::chrono::steady_clock::now() >= end; })) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (ticking_) go_on_ticking();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    ticking_ = false;
+    CallDiagnostics out;
+    took(model_.take_sample(out.stream()));
+}
+
+void Plot::took(const TickResult& result) {
     if (!result.removed.empty() || result.added > 0) {
         scale_frames_->follow(model_.table().series());
         scale_frames_->update_rows();
@@ -98,6 +137,9 @@ void Plot::plotloop() {
     }
     if (result.sampled) {
         request_draw();
+    }
+    if (draw_waiting_ && !canvas_->building()) {
+        QMetaObject::invokeMethod(this, &Plot::draw_when_built, Qt::QueuedConnection);
     }
     if (result.sampled &&
         (!since_described_.isValid() || since_described_.hasExpired(describe_ms))) {
@@ -108,7 +150,7 @@ void Plot::plotloop() {
 }
 
 void Plot::draw_when_built() {
-    if (canvas_->building()) {
+    if (canvas_->building() || ticking_) {
         draw_waiting_ = true;
         return;
     }
@@ -116,10 +158,11 @@ void Plot::draw_when_built() {
     draw_waiting_ = false;
     draw_step_ = {};
     go_on_drawing();
+    if (!draw_step_.done) canvas_->items_changing();
 }
 
 void Plot::go_on_drawing() {
-    const auto end = std::chrono::steady_clock::now() + draw_slice_time;
+    const auto end = std::chrono::steady_clock::now() + slice_time;
     bool changed = false;
     {
         CallDiagnostics out;
@@ -150,13 +193,24 @@ void Plot::draw() {
     drawn(changed);
 }
 
+void Plot::drop_draw() {
+    if (draw_step_.done) {
+        return;
+    }
+    draw_step_ = {};
+    if (tick_waiting_) {
+        tick_waiting_ = false;
+        QMetaObject::invokeMethod(this, &Plot::tick_in_slices, Qt::QueuedConnection);
+    }
+}
+
 void Plot::drawn(bool changed) {
     if (changed) {
         canvas_->refresh();
     }
     if (tick_waiting_) {
         tick_waiting_ = false;
-        plotloop();
+        tick_in_slices();
     }
 }
 
@@ -257,6 +311,7 @@ void Plot::request_draw() {
 }
 
 void Plot::on_resize(int width, int height) {
+    drop_draw();
     CallDiagnostics out;
     model_.on_resize(width, height, held_, out.stream());
     if (held_ && relaid_while_held_) {
@@ -362,6 +417,7 @@ void Plot::toggle_hidden(SeriesId id) {
 }
 
 void Plot::show_view_change() {
+    drop_draw();
     {
         CallDiagnostics out;
         model_.show_view_change(held_, shown_.get(), out.stream());

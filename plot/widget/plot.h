@@ -49,8 +49,9 @@ class Plot : public QFrame {
     std::shared_ptr<RecordQueue> records() const;
     void set_every_record(bool on);
 
-    // The plot tick: parses the pending message, brings series and panels in line, takes one
-    // sample, asks for a redraw when the event loop is next free and re-arms itself for 33 ms.
+    // The plot tick, at once: parses the pending message, brings series and panels in line,
+    // takes one sample, asks for a redraw when the event loop is next free and re-arms itself
+    // for 33 ms.
     void plotloop();
     // The redraw, at once: follows the range and places the curves (nothing while paused).
     void draw();
@@ -67,13 +68,21 @@ class Plot : public QFrame {
 
   private:
     void setup_graphics(QWidget* parent_window);
+    // The timer's tick: the histories of many new series are made in slices between events
+    // before the sample is taken.
+    void tick_in_slices();
+    void go_on_ticking();
+    // What a tick does once it has taken its sample.
+    void took(const TickResult& result);
     void request_draw();
-    // The redraw asked for: it waits while the canvas builds a frame of the items as they are,
-    // and places the curves in slices between events.
+    // The redraw asked for: it waits while the canvas builds a frame of the items as they are
+    // and while a tick makes histories, and places the curves in slices between events.
     void draw_when_built();
     void go_on_drawing();
     // A draw has placed every curve.
     void drawn(bool changed);
+    // A change shown at once places every curve: the draw in progress has nothing left to do.
+    void drop_draw();
     void on_resize(int width, int height);
     void set_history(const QLineEdit* entry);
     void rescale();
@@ -94,6 +103,7 @@ class Plot : public QFrame {
     bool draw_waiting_ = false;      // for the frame in progress to be built
     PlotModel::DrawStep draw_step_;  // of the draw in progress, done when there is none
     bool tick_waiting_ = false;      // for the draw in progress to place every curve
+    bool ticking_ = false;           // a tick's histories are being made
     // The last tick found the plot paused: drawing stops until a tick finds it running again.
     bool held_ = false;
     // What the curves show while held; empty when it could not be copied.

@@ -57,8 +57,16 @@ PlotCanvas::PlotCanvas(const CanvasItems& items, QWidget* parent)
 
 void PlotCanvas::refresh() {
     stale_ = true;
+    items_changing_ = false;
     stage_ = Stage::idle;
     slice_timer_.start();
+}
+
+void PlotCanvas::items_changing() {
+    stale_ = true;
+    items_changing_ = true;
+    stage_ = Stage::idle;
+    slice_timer_.stop();
 }
 
 void PlotCanvas::show_read_out(ReadOutView view) {
@@ -81,10 +89,10 @@ void PlotCanvas::paintEvent(QPaintEvent* /*event*/) {
     if (shown_.size() != device_size() || shown_.devicePixelRatio() != devicePixelRatioF()) {
         stale_ = true;
     }
-    if (stale_ && build_slice()) {
+    if (stale_ && !items_changing_ && build_slice()) {
         slice_timer_.stop();
         emit frame_built();
-    } else if (stale_) {
+    } else if (stale_ && !items_changing_) {
         slice_timer_.start();
     }
     QPainter painter(this);
@@ -98,7 +106,7 @@ void PlotCanvas::paintEvent(QPaintEvent* /*event*/) {
 }
 
 void PlotCanvas::go_on_building() {
-    if (!stale_) {
+    if (!stale_ || items_changing_) {
         return;
     }
     if (build_slice()) {

@@ -35,10 +35,15 @@ class PlotCanvas : public QWidget {
     // the slices of a frame the items must not change unless refresh() follows in the same
     // event.
     void refresh();
+    // The items are being changed over several events: the frame shown is out of date, and no
+    // frame is built until refresh().
+    void items_changing();
     // A frame is in progress: part of it was built from the items as they are.
     bool building() const { return stage_ != Stage::idle; }
     // The frame shown is of the items as they are: none is due.
     bool is_current() const { return !stale_; }
+    // The last whole frame, in device pixels, without the read-out.
+    const QImage& frame() const { return shown_; }
     void set_slice_time(std::chrono::nanoseconds time) { slice_time_ = time; }
 
     // Draws `view` over the items from the next paint event on, until hidden.
@@ -103,6 +108,7 @@ class PlotCanvas : public QWidget {
     std::chrono::nanoseconds slice_time_ = default_slice_time;
     // The frame shown is out of date: another is to be built.
     bool stale_ = true;
+    bool items_changing_ = false;
     Stage stage_ = Stage::idle;
     std::size_t next_ = 0;          // the item the stage goes on from
     std::size_t frame_items_ = 0;   // how many items the frame in progress was begun with

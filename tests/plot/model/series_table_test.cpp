@@ -228,12 +228,14 @@ class ReferenceTable {
     std::vector<std::vector<double>> rows_;
 };
 
-class SeriesTableMatching : public ::testing::TestWithParam<int> {};
+// Label pool size; whether histories are made ahead of updates (all of them or those of one
+// step, at random).
+class SeriesTableMatching : public ::testing::TestWithParam<std::tuple<int, bool>> {};
 
 // Messages of labels from a pool, in any order, some twice, some left out, some empty: the table
 // keeps the series, their histories and their lines as the slow walk does.
 TEST_P(SeriesTableMatching, FollowsEveryMessageAsAWalkOverTheLabelsDoes) {
-    const int pool = GetParam();
+    const auto [pool, made_ahead] = GetParam();
     std::mt19937 random(static_cast<unsigned>(pool));
     std::vector<std::string> labels = {"", "a", "b", "a b", "temp sensor"};
     for (int i = 0; static_cast<int>(labels.size()) < pool; ++i) {
@@ -256,6 +258,11 @@ TEST_P(SeriesTableMatching, FollowsEveryMessageAsAWalkOverTheLabelsDoes) {
             data.labels.push_back(label);
             data.values.push_back(static_cast<double>(random() % 1000) / 8);
         }
+        if (made_ahead && random() % 2 == 0) {
+            const bool all = random() % 2 == 0;
+            while (!table.make_histories(data, [] { return true; }) && all) {
+            }
+        }
         out.str("");
         const TableChange change = table.update(data, out);
         std::vector<std::string> expected_lines;
@@ -271,7 +278,30 @@ TEST_P(SeriesTableMatching, FollowsEveryMessageAsAWalkOverTheLabelsDoes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pools, SeriesTableMatching, ::testing::Values(6, 40, 600));
+INSTANTIATE_TEST_SUITE_P(Pools, SeriesTableMatching,
+                         ::testing::Combine(::testing::Values(6, 40, 600), ::testing::Bool()));
+
+// Histories made ahead in steps, a few each, go to the series the next update adds; those made
+// for a length that has changed since are not taken.
+TEST_F(SeriesTableTest, HistoriesMadeAheadInStepsGoToTheNewSeries) {
+    PlotData data;
+    for (int i = 0; i < 100; ++i) {
+        data.labels.push_back("s" + std::to_string(i));
+        data.values.push_back(i);
+    }
+    int steps = 1;
+    while (!table.make_histories(data, [] { return true; }))
+        ++steps;
+    EXPECT_EQ(steps, 7);  // 16 a step
+    table.set_history("8", out);
+    feed(data);
+    ASSERT_EQ(table.size(), 100u);
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const std::vector<double> expected = {0, 0, 0, 0, 0, 0, 0, static_cast<double>(i)};
+        ASSERT_EQ(row_of(table, i), expected) << i;
+    }
+    EXPECT_TRUE(table.make_histories(data, [] { return true; }));  // nothing new to make
+}
 
 }  // namespace
 }  // namespace vantrel

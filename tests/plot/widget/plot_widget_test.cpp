@@ -742,8 +742,9 @@ void PlotWidgetTest::manySeriesShowAsEveryItemDrawn() {
         plot.plotloop();
     }
     plot.draw();
-    const QImage shown = vantrel::testing::built_frame(*canvas);
-    verify_same_pixels(shown, every_item_drawn(plot, *canvas, shown.devicePixelRatio()));
+    const auto [shown, expected] = vantrel::testing::next_frame(
+        *canvas, [&] { return every_item_drawn(plot, *canvas, canvas->devicePixelRatioF()); });
+    verify_same_pixels(shown, expected);
 }
 
 // A frame in progress is dropped when series come and go, and the frame built then shows them
@@ -786,9 +787,9 @@ void PlotWidgetTest::frameInProgressStartsAgainWhenSeriesChange() {
     plot.pause();
     plot.plotloop();
     QCOMPARE(plot.model().table().labels().back(), "other_299");
-    canvas->hide_read_out();  // which pausing shows where the pointer is
-    QImage shown = vantrel::testing::built_frame(*canvas);
-    verify_same_pixels(shown, every_item_drawn(plot, *canvas, shown.devicePixelRatio()));
+    const auto [shown, expected] = vantrel::testing::next_frame(
+        *canvas, [&] { return every_item_drawn(plot, *canvas, canvas->devicePixelRatioF()); });
+    verify_same_pixels(shown, expected);
 }
 
 void PlotWidgetTest::staysUsableWhateverTheLabelsAndSeries_data() {
