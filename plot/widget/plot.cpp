@@ -28,8 +28,6 @@ namespace vantrel {
 namespace {
 
 constexpr int tick_ms = 33;
-// How long a slice of a tick or a redraw runs, at least, before the window answers again.
-constexpr auto slice_time = std::chrono::milliseconds(25);
 // How often the side panel tells a screen reader the newest samples: as often as one is heard.
 constexpr qint64 describe_ms = 1000;
 // The window's size at first; the plot area takes it until the window is laid out.
@@ -57,7 +55,10 @@ class CallDiagnostics {
 
 }  // namespace
 
-Plot::Plot(QWidget* parent_window) : QFrame(parent_window), model_(window_width, window_height) {
+Plot::Plot(QWidget* parent_window)
+    : QFrame(parent_window),
+      model_(window_width, window_height),
+      slice_time_(PlotCanvas::default_slice_time) {
     setup_graphics(parent_window);
     tick_timer_.setSingleShot(true);
     connect(&tick_timer_, &QTimer::timeout, this, &Plot::tick_in_slices);
@@ -114,7 +115,7 @@ void Plot::tick_in_slices() {
 }
 
 void Plot::go_on_ticking() {
-    const auto end = std::chrono::steady_clock::now() + slice_time;
+    const auto end = std::chrono::steady_clock::now() + slice_time_;
     if (!model_.make_histories([end] { return std::chrono::steady_clock::now() >= end; })) {
         QMetaObject::invokeMethod(
             this,
@@ -162,7 +163,7 @@ void Plot::draw_when_built() {
 }
 
 void Plot::go_on_drawing() {
-    const auto end = std::chrono::steady_clock::now() + slice_time;
+    const auto end = std::chrono::steady_clock::now() + slice_time_;
     bool changed = false;
     {
         CallDiagnostics out;
@@ -184,13 +185,15 @@ void Plot::go_on_drawing() {
 void Plot::draw() {
     draw_requested_ = false;
     draw_waiting_ = false;
+    // A draw in slices dropped halfway has changed items the canvas waits for.
+    const bool dropped = !draw_step_.done;
     draw_step_ = {};
     bool changed = false;
     {
         CallDiagnostics out;
         changed = model_.draw(held_, out.stream());
     }
-    drawn(changed);
+    drawn(changed || dropped);
 }
 
 void Plot::drop_draw() {
@@ -296,6 +299,11 @@ void Plot::setup_graphics(QWidget* parent_window) {
                         history_entry->width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
                         side_layout->spacing();
     side_frame_->setFixedWidth(std::min(side_frame_width_, window_width / most_side_share));
+}
+
+void Plot::set_slice_time(std::chrono::nanoseconds time) {
+    slice_time_ = time;
+    canvas_->set_slice_time(time);
 }
 
 void Plot::set_format(PlotFormat format) {

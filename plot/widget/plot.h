@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QTimer>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,9 @@ class Plot : public QFrame {
 
     const PlotModel& model() const { return model_; }
 
+    // How long a slice of the timer's tick, of the queued redraw and of a frame runs at least:
+    // the window answers between slices.
+    void set_slice_time(std::chrono::nanoseconds time);
     // How records are read from the next tick on, also shown by the "Format:" choice.
     void set_format(PlotFormat format);
 
@@ -104,6 +108,7 @@ class Plot : public QFrame {
     PlotModel::DrawStep draw_step_;  // of the draw in progress, done when there is none
     bool tick_waiting_ = false;      // for the draw in progress to place every curve
     bool ticking_ = false;           // a tick's histories are being made
+    std::chrono::nanoseconds slice_time_;
     // The last tick found the plot paused: drawing stops until a tick finds it running again.
     bool held_ = false;
     // What the curves show while held; empty when it could not be copied.

@@ -26,7 +26,8 @@ namespace vantrel {
 class PlotCanvas : public QWidget {
     Q_OBJECT
   public:
-    // How long one slice of a frame runs, at least: a few items are built between checks.
+    // How long one slice of a frame runs, at least: a few items are built between looks at the
+    // clock. The plot's tick and redraw take slices as long.
     static constexpr std::chrono::milliseconds default_slice_time{25};
 
     PlotCanvas(const CanvasItems& items, QWidget* parent);

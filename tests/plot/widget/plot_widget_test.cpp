@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QtTest>
 #include <atomic>
 #include <cmath>
@@ -229,6 +230,7 @@ class PlotWidgetTest : public QObject {
     void manySeriesShowAsEveryItemDrawn_data();
     void manySeriesShowAsEveryItemDrawn();
     void frameInProgressStartsAgainWhenSeriesChange();
+    void timersTickBringsManySeriesInSlices();
     void staysUsableWhateverTheLabelsAndSeries_data();
     void staysUsableWhateverTheLabelsAndSeries();
     void sidePanelKeepsItsWidthFromRecordToRecord();
@@ -790,6 +792,45 @@ void PlotWidgetTest::frameInProgressStartsAgainWhenSeriesChange() {
     const auto [shown, expected] = vantrel::testing::next_frame(
         *canvas, [&] { return every_item_drawn(plot, *canvas, canvas->devicePixelRatioF()); });
     verify_same_pixels(shown, expected);
+}
+
+// Series that come with a record, from a feeding thread's inbox, are made, placed and drawn by
+// the timer's tick and the redraw it asks for, a few at a time: the window answers while the
+// curves are half placed and while a frame of them is half built. The frame that shows them
+// all is every item drawn.
+void PlotWidgetTest::timersTickBringsManySeriesInSlices() {
+    ShownPlot fixture;
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.window));
+    Plot& plot = fixture.plot;
+    auto* canvas = plot.findChild<vantrel::PlotCanvas*>();
+    plot.set_slice_time(std::chrono::nanoseconds(0));
+    const auto placed = [&](std::size_t series) {
+        const vantrel::PlotModel& model = plot.model();
+        return model.table().size() == 300 && !model.items()[model.curve(series)].points.empty();
+    };
+    bool answered_half_placed = false;
+    bool answered_half_built = false;
+    QTimer answering;
+    answering.setInterval(0);
+    connect(&answering, &QTimer::timeout, [&] {
+        answered_half_placed = answered_half_placed || (placed(0) && !placed(299));
+        answered_half_built = answered_half_built || (placed(299) && canvas->building());
+    });
+    answering.start();
+    plot.inbox()->set(register_dump(300, 0));
+    for (int frames = 0;; ++frames) {
+        QVERIFY(frames < 100);
+        bool shown = false;
+        const auto [frame, expected] = vantrel::testing::next_frame(*canvas, [&] {
+            shown = placed(299);
+            return every_item_drawn(plot, *canvas, canvas->devicePixelRatioF());
+        });
+        if (!shown) continue;
+        verify_same_pixels(frame, expected);
+        break;
+    }
+    QVERIFY(answered_half_placed);
+    QVERIFY(answered_half_built);
 }
 
 void PlotWidgetTest::staysUsableWhateverTheLabelsAndSeries_data() {
