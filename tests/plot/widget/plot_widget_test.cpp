@@ -197,6 +197,13 @@ void verify_same_pixels(const QImage& shown, const QImage& expected) {
     }
 }
 
+// The next frame the canvas builds is what drawing every item gives at that moment.
+void verify_next_frame_shows_every_item(const Plot& plot, vantrel::PlotCanvas& canvas) {
+    const auto [shown, expected] = vantrel::testing::next_frame(
+        canvas, [&] { return every_item_drawn(plot, canvas, canvas.devicePixelRatioF()); });
+    verify_same_pixels(shown, expected);
+}
+
 QStringList lines_of(const std::string& text) {
     return QString::fromStdString(text).split('\n', Qt::SkipEmptyParts);
 }
@@ -744,9 +751,7 @@ void PlotWidgetTest::manySeriesShowAsEveryItemDrawn() {
         plot.plotloop();
     }
     plot.draw();
-    const auto [shown, expected] = vantrel::testing::next_frame(
-        *canvas, [&] { return every_item_drawn(plot, *canvas, canvas->devicePixelRatioF()); });
-    verify_same_pixels(shown, expected);
+    verify_next_frame_shows_every_item(plot, *canvas);
 }
 
 // A frame in progress is dropped when series come and go, and the frame built then shows them
@@ -789,9 +794,7 @@ void PlotWidgetTest::frameInProgressStartsAgainWhenSeriesChange() {
     plot.pause();
     plot.plotloop();
     QCOMPARE(plot.model().table().labels().back(), "other_299");
-    const auto [shown, expected] = vantrel::testing::next_frame(
-        *canvas, [&] { return every_item_drawn(plot, *canvas, canvas->devicePixelRatioF()); });
-    verify_same_pixels(shown, expected);
+    verify_next_frame_shows_every_item(plot, *canvas);
 }
 
 // Series that come with a record, from a feeding thread's inbox, are made, placed and drawn by
