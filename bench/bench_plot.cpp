@@ -63,8 +63,7 @@ class Bench {
         canvas_ = plot_->findChild<vantrel::PlotCanvas*>();
         window_.show();
         QApplication::processEvents();
-        // Before any series, the history entry is the only entry.
-        auto* history_entry = window_.findChild<QLineEdit*>();
+        auto* history_entry = window_.findChild<QLineEdit*>("history");
         history_entry->setText(QString::number(history));
         emit history_entry->returnPressed();
         // Fill the whole history first: the redraw's cost depends on what it holds.
