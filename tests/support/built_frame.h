@@ -12,20 +12,22 @@
 
 namespace vantrel::testing {
 
-// What `canvas` shows once the frame of its items as they are now is built, in slices between
-// events as the window builds it. Each slice is an event of its own: the events are run as they
-// come, with no pause between them.
-inline QImage built_frame(PlotCanvas& canvas) {
-    QImage shown = canvas.grab().toImage();
-    if (!canvas.is_current()) {
-        const QDeadlineTimer deadline(std::chrono::seconds(60));
-        while (!canvas.is_current()) {
-            if (deadline.hasExpired()) qFatal("no frame was built");
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-        }
-        shown = canvas.grab().toImage();
+// Runs the events until `canvas` has built the frame of its items as they are now, in slices
+// between events as the window builds it. Each slice is an event of its own: the events are run
+// as they come, with no pause between them.
+inline void wait_for_frame(PlotCanvas& canvas) {
+    canvas.update();
+    const QDeadlineTimer deadline(std::chrono::seconds(60));
+    while (!canvas.is_current()) {
+        if (deadline.hasExpired()) qFatal("no frame was built");
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     }
-    return shown.convertToFormat(QImage::Format_RGB32);
+}
+
+// What `canvas` shows once the frame of its items as they are now is built.
+inline QImage built_frame(PlotCanvas& canvas) {
+    wait_for_frame(canvas);
+    return canvas.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // The next frame `canvas` builds, and what `expected` gives the moment it is built, when the

@@ -547,8 +547,8 @@ void PlotWidgetTest::canvasOnScreenIsItsPicture_data() {
     QTest::addRow("an older frame") << StoreBefore::older_frame;
 }
 
-// On screen a frame is drawn straight into the window's pixels, a grab draws it into a picture
-// of its own: both must show the same, whatever the store held before the paint.
+// On screen a frame is drawn into the window's pixels, a grab draws it into a picture of its
+// own: both must show the same, whatever the store held before the paint.
 void PlotWidgetTest::canvasOnScreenIsItsPicture() {
     QFETCH(StoreBefore, before);
     ShownPlot fixture;
@@ -565,6 +565,7 @@ void PlotWidgetTest::canvasOnScreenIsItsPicture() {
         }
         tick(plot,
              "a: " + vantrel::format_shortest(std::sin(i * 0.1)) + "\nb: " + std::to_string(i % 7));
+        vantrel::testing::wait_for_frame(*canvas);
         QImage* store = store_of(fixture.window);
         QVERIFY(store);
         switch (before) {
@@ -704,6 +705,7 @@ void PlotWidgetTest::everyCurveShowsUnderThoseAbove() {
     }
     tick(plot, message, 150);
     auto* canvas = plot.findChild<vantrel::PlotCanvas*>();
+    vantrel::testing::wait_for_frame(*canvas);
     canvas->repaint();
     const QRgb last =
         QColor::fromString(vantrel::hue_to_hex((series - 1) * (1.0 / series))).rgb() & 0xffffff;
